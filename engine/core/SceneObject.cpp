@@ -1,0 +1,52 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Runtime& runtime, std::string name)
+    : runtime_(runtime), liveness_(std::make_shared<Liveness>()), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    refreshActiveInHierarchy(true);
+}
+
+void SceneObject::refreshActiveInHierarchy(bool notify) {
+    const Transform* p = transform_.parent();
+    bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (notify) runtime_.activationChanged(*this, now);
+    auto kids = transform_.children();
+    for (Transform* c : kids) c->sceneObject().refreshActiveInHierarchy(notify);
+}
+
+void SceneObject::onParentChanged(bool wasActiveInHierarchy) {
+    if (transform_.parent()) runtime_.unregisterRoot(*this);
+    else runtime_.registerRoot(*this);
+    (void)wasActiveInHierarchy;
+    refreshActiveInHierarchy(true);
+}
+
+Component* SceneObject::attach(std::unique_ptr<Component> component, unsigned tickFlags) {
+    Component* c = component.get();
+    c->owner_ = this;
+    c->ticks_ = tickFlags;
+    components_.push_back(std::move(component));
+    runtime_.componentAttached(*c);
+    return c;
+}
+
+int SceneObject::rootIndex() const {
+    const auto& roots = runtime_.roots();
+    auto it = std::find(roots.begin(), roots.end(), this);
+    return it == roots.end() ? -1 : static_cast<int>(it - roots.begin());
+}
+
+}  // namespace engine

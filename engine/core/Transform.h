@@ -1,0 +1,95 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { World, Self };
+
+// Placement of one scene object in its parent's space. Every scene object has exactly one, owned by
+// the object. World values are derived on demand and cached until the transform or a parent moves.
+// Re-parenting keeps the world placement unless told otherwise.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& sceneObject() const { return owner_; }
+    LivenessPtr liveness() const;
+    const std::string& name() const;
+
+    vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const vec3& p);
+    quat localRotation() const { return localRotation_; }
+    void setLocalRotation(const quat& q);
+    vec3 localScale() const { return localScale_; }
+    void setLocalScale(const vec3& s);
+    vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+
+    vec3 position() const;
+    void setPosition(const vec3& p);
+    quat rotation() const;
+    void setRotation(const quat& q);
+    vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+    vec3 lossyScale() const;
+    void setPositionAndRotation(const vec3& p, const quat& q);
+
+    vec3 forward() const { return rotation() * vec3(0, 0, 1); }
+    vec3 right() const { return rotation() * vec3(1, 0, 0); }
+    vec3 up() const { return rotation() * vec3(0, 1, 0); }
+    void setForward(const vec3& f) { setRotation(lookRotation(f)); }
+
+    const mat4& localToWorldMatrix() const;
+    mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    vec3 transformPoint(const vec3& p) const;
+    vec3 inverseTransformPoint(const vec3& p) const;
+    vec3 transformDirection(const vec3& d) const { return rotation() * d; }
+    vec3 inverseTransformDirection(const vec3& d) const { return glm::inverse(rotation()) * d; }
+    vec3 transformVector(const vec3& v) const;
+
+    void translate(const vec3& delta, Space space = Space::Self);
+    void rotate(const vec3& eulerDegrees, Space space = Space::Self);
+    void rotateAround(const vec3& point, const vec3& axis, float degrees);
+    void lookAt(const vec3& target, const vec3& up = vec3(0, 1, 0));
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; a null parent makes this a root. Refuses (and returns false) to create a cycle.
+    bool setParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;
+    // A child by name, or a '/'-separated path of names below this transform.
+    Transform* find(const std::string& path) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    Transform* root();
+    bool isChildOf(const Transform* other) const;
+
+    // Counts every change of the world placement of this transform; lets systems notice moves cheaply.
+    unsigned long long version() const { return version_; }
+
+private:
+    friend class Runtime;
+    void markDirty();
+    void detachFromParent();
+
+    SceneObject& owner_;
+    vec3 localPosition_{0};
+    quat localRotation_{1, 0, 0, 0};
+    vec3 localScale_{1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable mat4 world_{1};
+    mutable bool dirty_ = true;
+    unsigned long long version_ = 0;
+};
+
+}  // namespace engine
