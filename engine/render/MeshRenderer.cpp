@@ -1,0 +1,22 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshFilter.h"
+
+namespace engine {
+
+std::shared_ptr<Mesh> MeshRenderer::mesh() const {
+    auto* filter = getComponent<MeshFilter>();
+    return filter ? filter->sharedMesh() : nullptr;
+}
+
+Bounds MeshRenderer::bounds() const {
+    auto m = mesh();
+    if (!m) return Bounds{};
+    return m->bounds().transformed(transform().localToWorldMatrix());
+}
+
+}  // namespace engine
+
+VAULTRUN_COMPONENT_NAMED(engine::MeshRenderer, "MeshRenderer");
