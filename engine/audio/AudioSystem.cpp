@@ -1,0 +1,35 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+
+std::optional<AudioDeviceOptions>& defaultOptions() {
+    static std::optional<AudioDeviceOptions> options;
+    return options;
+}
+
+}  // namespace
+
+void AudioSystem::setDefaultDeviceOptions(std::optional<AudioDeviceOptions> options) {
+    defaultOptions() = std::move(options);
+}
+
+AudioDevice& AudioSystem::device() {
+    if (!device_) {
+        AudioDeviceOptions options;
+        if (defaultOptions()) options = *defaultOptions();
+        else options.forceNull = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+        device_ = std::make_unique<AudioDevice>(options);
+    }
+    return *device_;
+}
+
+void AudioSystem::advanceTweens(float dt, float unscaledDt) {
+    // Step 8 is the one hook with the frame's real time; a null device keeps pace with it here.
+    if (device_ && device_->isNull()) device_->advance(unscaledDt);
+}
+
+}  // namespace engine
