@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+void expectNear(vec3 a, vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+}  // namespace
+
+TEST(Transform, EulerAnglesRoundTrip) {
+    const vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {0, 0, 45}, {10, 20, 30}, {80, 200, 350}};
+    for (vec3 e : cases) expectNear(eulerFromQuat(quatFromEuler(e)), e);
+}
+
+TEST(Transform, YawOfNinetyTurnsForwardToTheRight) {
+    Runtime rt{RuntimeOptions{"/nonexistent", 1}};
+    SceneObject* o = rt.createObject("O");
+    o->transform().setEulerAngles({0, 90, 0});
+    expectNear(o->transform().forward(), {1, 0, 0});
+    expectNear(o->transform().right(), {0, 0, -1});
+}
+
+TEST(Transform, ReparentKeepsOrDropsWorldPlacement) {
+    Runtime rt{RuntimeOptions{"/nonexistent", 1}};
+    SceneObject* parent = rt.createObject("P");
+    parent->transform().setPosition({10, 0, 0});
+    parent->transform().setEulerAngles({0, 90, 0});
+    parent->transform().setLocalScale({2, 2, 2});
+    SceneObject* child = rt.createObject("C");
+    child->transform().setPosition({10, 0, 4});
+
+    child->transform().setParent(&parent->transform(), true);
+    expectNear(child->transform().position(), {10, 0, 4});
+    expectNear(child->transform().localPosition(), {-2, 0, 0});
+    expectNear(child->transform().lossyScale(), {1, 1, 1});
+
+    SceneObject* other = rt.createObject("O");
+    other->transform().setLocalPosition({1, 0, 0});
+    other->transform().setParent(&parent->transform(), false);
+    expectNear(other->transform().localPosition(), {1, 0, 0});
+    expectNear(other->transform().position(), {10, 0, -2});
+
+    // Moving the parent moves the children; cycles are refused.
+    parent->transform().setPosition({0, 0, 0});
+    expectNear(child->transform().position(), {0, 0, 4});
+    EXPECT_FALSE(parent->transform().setParent(&child->transform()));
+    EXPECT_EQ(rt.roots().size(), 1u);
+}
+
+TEST(Transform, FindsByPathTagTypeAndName) {
+    Runtime rt{RuntimeOptions{"/nonexistent", 1}};
+    SceneObject* canvas = rt.createObject("Canvas");
+    SceneObject* panel = rt.createObject("Panel", &canvas->transform());
+    SceneObject* button = rt.createObject("Button", &panel->transform());
+    button->setTag("MainCanvas");
+    EXPECT_EQ(canvas->transform().find("Panel/Button"), &button->transform());
+    EXPECT_EQ(rt.find("Canvas/Panel/Button"), button);
+    EXPECT_EQ(rt.find("Button"), button);
+    EXPECT_EQ(rt.findWithTag("MainCanvas"), button);
+    panel->setActive(false);
+    EXPECT_EQ(rt.find("Button"), nullptr);
+    EXPECT_EQ(rt.findAny("Button"), button);
+    EXPECT_EQ(rt.findWithTag("MainCanvas"), nullptr);
+}
