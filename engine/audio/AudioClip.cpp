@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -47,7 +49,7 @@ bool convertToFloat(const Uint8* bytes, Uint32 length, SDL_AudioFormat format, s
         for (size_t i = 0; i < out.size(); ++i) {
             float v;
             std::memcpy(&v, bytes + 4 * i, 4);
-            out[i] = (v == v) ? v : 0.0f;  // a NaN in a file must not poison the mix
+            out[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;  // a NaN in a file must not poison the mix
         }
         return true;
     default:

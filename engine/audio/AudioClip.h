@@ -17,8 +17,9 @@ public:
     static std::shared_ptr<AudioClip> create(std::string name, std::vector<float> interleaved, int channels,
                                              int frequency, std::string* error = nullptr);
 
-    // Reads a RIFF/WAVE file (PCM 8/16/32-bit or float, mono or stereo). A missing, truncated or
-    // corrupt file gives null and an error naming the file; it never throws.
+    // Reads a RIFF/WAVE file (PCM 8/16/32-bit or float, mono or stereo). A missing or corrupt file
+    // gives null and an error naming the file; it never throws. A data chunk cut short keeps the
+    // whole frames that are there.
     static std::shared_ptr<AudioClip> loadWav(const std::string& file, std::string* error = nullptr);
     static std::shared_ptr<AudioClip> loadWavFromMemory(const void* bytes, size_t size, std::string name,
                                                         std::string* error = nullptr);

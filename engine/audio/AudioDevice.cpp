@@ -177,7 +177,8 @@ void AudioDevice::mix(float* out, int frames) {
             voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i)
+        out[i] = out[i] == out[i] ? std::clamp(out[i], -1.0f, 1.0f) : 0.0f;
 }
 
 bool AudioDevice::mixVoice(Voice& voice, float* out, int frames) {
