@@ -1,0 +1,59 @@
+#pragma once
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/platform/DataPath.h"
+#include "game/persistence/SaveEncoder.h"
+
+namespace persistence_test {
+
+inline std::vector<std::uint8_t> fixture(const std::string& name) {
+    std::ifstream in(std::string(VAULTRUN_SHARED_DIR) + "/fixtures/nrbf/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline const std::string& gameLibrary() {
+    static const std::string name = SaveEncoder::libraryName("GameScripts");
+    return name;
+}
+
+// A fresh persistent data path for one test, removed afterwards.
+class TempDataDir {
+public:
+    TempDataDir() : previous_(engine::DataPath::persistentDataPath()) {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("vaultrun-persist-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+        engine::DataPath::setPersistentDataPath(path_.string());
+    }
+    ~TempDataDir() {
+        engine::DataPath::setPersistentDataPath(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::string previous_;
+    std::filesystem::path path_;
+};
+
+}  // namespace persistence_test
