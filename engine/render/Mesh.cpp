@@ -112,6 +112,14 @@ bool Mesh::valid(std::string* why) const {
     return true;
 }
 
+bool Mesh::validCached() const {
+    if (checkedVersion_ != version_) {
+        checkedValid_ = valid();
+        checkedVersion_ = version_;
+    }
+    return checkedValid_;
+}
+
 std::shared_ptr<Mesh> Mesh::clone() const {
     auto m = std::make_shared<Mesh>(name_);
     m->vertices_ = vertices_;

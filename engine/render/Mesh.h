@@ -61,6 +61,8 @@ public:
 
     // False (with a reason) when attribute arrays disagree in length or an index is out of range.
     bool valid(std::string* why = nullptr) const;
+    // valid(), remembered until the next change (cheap enough to ask every frame).
+    bool validCached() const;
 
     unsigned long long version() const { return version_; }
     // A stable number for this mesh object, used by renderers as a batching key.
@@ -84,6 +86,8 @@ private:
     Bounds bounds_;
     unsigned long long version_ = 1;
     uint64_t id_ = nextId();
+    mutable unsigned long long checkedVersion_ = 0;
+    mutable bool checkedValid_ = false;
 
     static uint64_t nextId();
 };

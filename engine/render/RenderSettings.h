@@ -17,8 +17,8 @@ namespace engine {
 class RenderSettings : public Component {
 public:
     struct Values {
-        Color ambientSky{0.62f, 0.7f, 0.82f, 1};
-        Color ambientGround{0.42f, 0.38f, 0.36f, 1};
+        Color ambientSky{0.42f, 0.46f, 0.54f, 1};
+        Color ambientGround{0.3f, 0.28f, 0.28f, 1};
         float ambientIntensity = 1;
         bool fog = true;
         bool fogFromSky = true;

@@ -1,0 +1,295 @@
+#include "engine/render/FrameBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleGeometry.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+namespace {
+
+using Planes = std::array<vec4, 6>;
+
+Planes frustumPlanes(const mat4& m) {
+    Planes p;
+    glm::mat4 t = glm::transpose(m);
+    p[0] = t[3] + t[0];
+    p[1] = t[3] - t[0];
+    p[2] = t[3] + t[1];
+    p[3] = t[3] - t[1];
+    p[4] = t[3] + t[2];
+    p[5] = t[3] - t[2];
+    for (auto& pl : p) pl /= glm::length(vec3(pl));
+    return p;
+}
+
+bool boxVisible(const Planes& planes, const Bounds& b) {
+    if (b.empty()) return false;
+    for (const vec4& p : planes) {
+        float r = glm::dot(b.extents, glm::abs(vec3(p)));
+        if (glm::dot(vec3(p), b.center) + p.w + r < 0) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<Material> slotMaterial(const Renderer::MaterialArray& mats, int subMesh) {
+    if (mats.empty()) return Material::defaultMaterial();
+    const auto& m = mats[static_cast<size_t>(std::min<int>(subMesh, static_cast<int>(mats.size()) - 1))];
+    return m ? m : Material::defaultMaterial();
+}
+
+}  // namespace
+
+int RenderFrame::instanceCount() const {
+    int n = 0;
+    for (const auto& b : opaque) n += static_cast<int>(b.models.size());
+    for (const auto& b : transparent) n += static_cast<int>(b.models.size());
+    return n;
+}
+
+long long RenderFrame::triangleCount() const {
+    long long n = 0;
+    for (const auto* list : {&opaque, &transparent})
+        for (const auto& b : *list)
+            n += static_cast<long long>(b.mesh->triangles(b.subMesh).size() / 3) * static_cast<long long>(b.models.size());
+    return n;
+}
+
+int RenderFrame::plannedShadowDrawCalls() const {
+    if (!sun.shadows) return 0;
+    int n = 0;
+    for (const auto& s : shadows) n += s.wholeMesh ? 1 : std::popcount(s.subMeshMask);
+    return n;
+}
+
+int RenderFrame::plannedDrawCalls() const {
+    int n = 0;
+    if (view.hasCamera && view.clear == CameraClear::Sky) ++n;
+    n += plannedShadowDrawCalls();
+    n += static_cast<int>(opaque.size() + transparent.size() + particles.size() + overlay.size());
+    bool depthLines = false, overLines = false;
+    for (const auto& l : lines) (l.depthTest ? depthLines : overLines) = true;
+    return n + (depthLines ? 1 : 0) + (overLines ? 1 : 0);
+}
+
+RenderFrame FrameBuilder::build(Runtime& runtime, const Options& options) {
+    RenderFrame frame;
+    RenderWorld& world = runtime.system<RenderWorld>();
+    RenderSettings* settings = world.activeSettings();
+    frame.environment = settings ? settings->values() : RenderSettings::Values{};
+
+    auto& v = frame.view;
+    v.width = std::max(1, options.width);
+    v.height = std::max(1, options.height);
+    if (Camera* cam = Camera::main(runtime)) {
+        const Transform& t = cam->transform();
+        v.hasCamera = true;
+        v.view = cam->viewMatrix();
+        v.projection = cam->projectionMatrix(static_cast<float>(v.width) / static_cast<float>(v.height));
+        v.viewProjection = v.projection * v.view;
+        v.position = t.position();
+        v.forward = glm::normalize(t.forward());
+        v.right = glm::normalize(t.right());
+        v.up = glm::normalize(t.up());
+        v.nearPlane = cam->safeNear();
+        v.farPlane = cam->safeFar();
+        v.clear = cam->clearFlags();
+        v.background = cam->backgroundColor();
+    }
+
+    if (Light* light = world.mainLight()) {
+        auto& s = frame.sun;
+        s.enabled = true;
+        s.direction = light->direction();
+        s.color = light->color();
+        s.intensity = light->intensity();
+        s.shadows = light->shadows() != LightShadows::None && light->shadowStrength() > 0 && v.hasCamera;
+        s.softShadows = light->shadows() == LightShadows::Soft;
+        s.shadowStrength = std::clamp(light->shadowStrength(), 0.0f, 1.0f);
+        if (s.shadows) fitShadows(frame, std::max(1.0f, light->shadowDistance()), options.shadowMapSize);
+    }
+
+    if (v.hasCamera) {
+        addMeshes(world, frame);
+        addParticles(world, frame);
+        if (options.developmentView) {
+            const auto& t = runtime.timeState();
+            frame.lines = world.debugLines().visible(t.frameCount, t.unscaledTime);
+        }
+    }
+    addOverlay(world, runtime.timeState().frameCount, frame);
+    return frame;
+}
+
+void FrameBuilder::fitShadows(RenderFrame& frame, float distance, int mapSize) {
+    auto& v = frame.view;
+    auto& s = frame.sun;
+    distance = std::min(distance, v.farPlane);
+    // A sphere around the slice of the view from the near plane to `distance` bounds the casters
+    // and receivers that matter; its radius does not change as the camera turns, so shadows do
+    // not swim.
+    float aspect = static_cast<float>(v.width) / static_cast<float>(v.height);
+    float tanY = 1.0f / v.projection[1][1];
+    vec3 centre = v.position + v.forward * (distance * 0.5f);
+    float radius = 0;
+    for (float d : {v.nearPlane, distance})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                vec3 corner = v.position + v.forward * d + v.right * (sx * d * tanY * aspect) + v.up * (sy * d * tanY);
+                radius = std::max(radius, glm::length(corner - centre));
+            }
+    radius = std::ceil(radius);
+    vec3 dir = glm::normalize(s.direction);
+    vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    float back = radius + 80;  // casters up to this far towards the light still cast
+    mat4 lightView = glm::lookAt(vec3(0), dir, up);
+    // Snap the centre to whole texels in light space.
+    float texel = 2 * radius / static_cast<float>(std::max(64, mapSize));
+    vec4 c = lightView * vec4(centre, 1);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
+    s.shadowViewProjection = proj * lightView;
+    s.shadowTexel = texel;
+}
+
+void FrameBuilder::addMeshes(RenderWorld& world, RenderFrame& frame) {
+    Planes view = frustumPlanes(frame.view.viewProjection);
+    Planes light = frustumPlanes(frame.sun.shadowViewProjection);
+    bool shadows = frame.sun.shadows;
+    std::map<std::tuple<uint64_t, int, uint64_t, bool, bool>, size_t> batchIndex;
+    std::map<std::pair<uint64_t, uint64_t>, size_t> shadowIndex;
+
+    world.renderers.each([&](Renderer& r) {
+        auto* mr = dynamic_cast<MeshRenderer*>(&r);
+        if (!mr || !mr->isActiveAndEnabled()) return;
+        std::shared_ptr<Mesh> mesh = mr->mesh();
+        if (!mesh || mesh->vertices().empty()) return;
+        if (!mesh->validCached()) {
+            static std::map<uint64_t, unsigned long long> reported;
+            if (reported[mesh->id()] != mesh->version()) {
+                reported[mesh->id()] = mesh->version();
+                std::string why;
+                mesh->valid(&why);
+                Log::warning("mesh '" + mesh->name() + "' on " + mr->name() + " is not drawn: " + why);
+            }
+            return;
+        }
+        const mat4& model = mr->transform().localToWorldMatrix();
+        Bounds b = mesh->bounds().transformed(model);
+        bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        const auto& mats = mr->sharedMaterials();
+
+        if (shadows && mr->castShadows() && boxVisible(light, b)) {
+            uint64_t mask = 0;
+            int subs = std::min(mesh->subMeshCount(), 64);
+            for (int s = 0; s < subs; ++s)
+                if (!slotMaterial(mats, s)->transparent() && !mesh->triangles(s).empty()) mask |= 1ull << s;
+            if (mask) {
+                uint64_t all = subs == 64 ? ~0ull : ((1ull << subs) - 1);
+                bool whole = true;
+                for (int s = 0; s < subs; ++s)
+                    if (!(mask & (1ull << s)) && !mesh->triangles(s).empty()) whole = false;
+                auto key = std::make_pair(mesh->id(), whole ? all : mask);
+                auto [it, added] = shadowIndex.try_emplace(key, frame.shadows.size());
+                if (added) frame.shadows.push_back({mesh, mask, whole, {}});
+                frame.shadows[it->second].models.push_back(model);
+            }
+        }
+
+        if (!boxVisible(view, b)) {
+            ++frame.culled;
+            return;
+        }
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            if (mesh->triangles(s).empty()) continue;
+            std::shared_ptr<Material> mat = slotMaterial(mats, s);
+            if (mat->transparent()) {
+                RenderFrame::MeshBatch item{mesh, s, mat, mirrored, mr->receiveShadows(), {model},
+                                            glm::length(b.center - frame.view.position)};
+                frame.transparent.push_back(std::move(item));
+                continue;
+            }
+            auto key = std::make_tuple(mesh->id(), s, mat->id(), mirrored, mr->receiveShadows());
+            auto [it, added] = batchIndex.try_emplace(key, frame.opaque.size());
+            if (added) frame.opaque.push_back({mesh, s, mat, mirrored, mr->receiveShadows(), {}, 0});
+            frame.opaque[it->second].models.push_back(model);
+        }
+    });
+    std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
+                     [](const auto& a, const auto& b) { return a.distance > b.distance; });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void FrameBuilder::addParticles(RenderWorld& world, RenderFrame& frame) {
+    std::map<std::tuple<uint64_t, int, bool>, size_t> index;
+    world.particleSystems.each([&](ParticleSystem& ps) {
+        if (!ps.isActiveAndEnabled() || ps.particleCount() == 0) return;
+        const auto& mat = ps.settings().material;
+        std::shared_ptr<Texture> tex = mat && mat->mainTexture() ? mat->mainTexture() : Texture::softCircle();
+        BlendMode blend = mat ? mat->blend() : BlendMode::Alpha;
+        if (blend == BlendMode::Opaque) blend = BlendMode::Alpha;
+        bool fog = !mat || mat->shading() == ShadingModel::Lit;
+        auto key = std::make_tuple(tex->id(), static_cast<int>(blend), fog);
+        auto [it, added] = index.try_emplace(key, frame.particles.size());
+        if (added) frame.particles.push_back({tex, blend, fog, {}});
+        ParticleGeometry::append(ps, frame.view, frame.particles[it->second].vertices);
+    });
+    for (auto& b : frame.particles)
+        if (b.blend == BlendMode::Alpha) ParticleGeometry::sortBackToFront(b.vertices, frame.view.position);
+}
+
+void FrameBuilder::addOverlay(RenderWorld& world, long long frameNumber, RenderFrame& frame) {
+    auto sameClip = [](const std::optional<ScreenRect>& a, const std::optional<ScreenRect>& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
+    };
+    auto runFor = [&](const std::shared_ptr<Texture>& tex, const FontAtlas* atlas, const std::shared_ptr<Font>& font,
+                      const std::optional<ScreenRect>& clip) -> RenderFrame::OverlayRun& {
+        if (!frame.overlay.empty()) {
+            auto& last = frame.overlay.back();
+            if (last.texture == tex && last.atlas == atlas && sameClip(last.clip, clip)) return last;
+        }
+        frame.overlay.push_back({tex, atlas, font, clip, {}});
+        return frame.overlay.back();
+    };
+    for (const ScreenItem* item : world.screenDraw().ordered(frameNumber)) {
+        if (item->quad) {
+            const auto& q = *item->quad;
+            auto& run = runFor(q.texture, nullptr, nullptr, item->clip);
+            auto vtx = [&](int i) { return RenderFrame::OverlayVertex{q.corners[i].position, q.corners[i].uv, q.corners[i].color}; };
+            run.vertices.insert(run.vertices.end(), {vtx(0), vtx(1), vtx(2), vtx(0), vtx(2), vtx(3)});
+        }
+        if (item->text) {
+            const auto& t = *item->text;
+            std::shared_ptr<Font> font = t.font ? t.font : Font::defaultFont();
+            if (!font || t.size <= 0 || t.text.empty()) continue;
+            const FontAtlas* atlas = &font->atlasFor(t.size);
+            auto quads = TextLayout::layout(*font, t);
+            if (quads.empty()) continue;
+            auto& run = runFor(nullptr, atlas, font, item->clip);
+            for (const auto& g : quads) {
+                RenderFrame::OverlayVertex a{g.lo, g.uvLo, t.color};
+                RenderFrame::OverlayVertex b{vec2(g.hi.x, g.lo.y), vec2(g.uvHi.x, g.uvLo.y), t.color};
+                RenderFrame::OverlayVertex c{g.hi, g.uvHi, t.color};
+                RenderFrame::OverlayVertex d{vec2(g.lo.x, g.hi.y), vec2(g.uvLo.x, g.uvHi.y), t.color};
+                run.vertices.insert(run.vertices.end(), {a, b, c, a, c, d});
+            }
+        }
+    }
+}
+
+}  // namespace engine

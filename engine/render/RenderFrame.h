@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugLine.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenDraw.h"
+
+namespace engine {
+
+struct FontAtlas;
+class Font;
+
+// Everything one frame draws, worked out on the CPU from the scene. The window renderer turns it
+// into GL calls; the null renderer only counts them. Both use plannedDrawCalls() as the contract
+// of how many calls a frame costs.
+struct RenderFrame {
+    struct View {
+        bool hasCamera = false;
+        mat4 view{1}, projection{1}, viewProjection{1};
+        vec3 position{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+        float nearPlane = 0.3f, farPlane = 1000;
+        int width = 1, height = 1;
+        CameraClear clear = CameraClear::Sky;
+        Color background{0, 0, 0, 1};
+    };
+    struct Sun {
+        bool enabled = false;
+        vec3 direction{0, -1, 0};  // the way the light travels
+        Color color{1};
+        float intensity = 1;
+        bool shadows = false;
+        bool softShadows = true;
+        float shadowStrength = 0.6f;
+        mat4 shadowViewProjection{1};
+        float shadowTexel = 0;  // world size of one shadow-map texel
+    };
+    // Instances of one mesh sub-mesh with one material: one instanced draw.
+    struct MeshBatch {
+        std::shared_ptr<Mesh> mesh;
+        int subMesh = 0;
+        std::shared_ptr<Material> material;
+        bool mirrored = false;  // negative-determinant transforms wind the other way
+        bool receiveShadows = true;
+        std::vector<mat4> models;
+        float distance = 0;     // transparent items: camera distance, drawn far to near
+    };
+    // Shadow casters of one mesh. Sub-meshes with see-through materials cast nothing: a batch of
+    // whole meshes is one call, otherwise one call per listed sub-mesh.
+    struct ShadowBatch {
+        std::shared_ptr<Mesh> mesh;
+        uint64_t subMeshMask = ~0ull;
+        bool wholeMesh = true;
+        std::vector<mat4> models;
+    };
+    struct ParticleVertex {
+        vec3 position;
+        vec2 uv;
+        Color color;
+    };
+    struct ParticleBatch {
+        std::shared_ptr<Texture> texture;
+        BlendMode blend = BlendMode::Alpha;
+        bool fog = true;
+        std::vector<ParticleVertex> vertices;  // six per particle
+    };
+    struct OverlayVertex {
+        vec2 position;  // pixels, origin bottom-left
+        vec2 uv;
+        Color color;
+    };
+    // Consecutive screen items that share a texture and a clip rectangle: one draw.
+    struct OverlayRun {
+        std::shared_ptr<Texture> texture;  // null with atlas null: plain colour
+        const FontAtlas* atlas = nullptr;  // coverage texture of text
+        std::shared_ptr<Font> font;        // keeps the atlas alive
+        std::optional<ScreenRect> clip;
+        std::vector<OverlayVertex> vertices;  // six per quad
+    };
+
+    View view;
+    Sun sun;
+    RenderSettings::Values environment;
+    std::vector<MeshBatch> opaque;
+    std::vector<MeshBatch> transparent;
+    std::vector<ShadowBatch> shadows;
+    std::vector<ParticleBatch> particles;
+    std::vector<DebugLine> lines;  // only with the development view on
+    std::vector<OverlayRun> overlay;
+    int culled = 0;
+
+    int instanceCount() const;
+    long long triangleCount() const;
+    // Calls the window renderer makes for this frame: sky, shadow batches, opaque batches,
+    // transparent items, particle batches, up to two line lists, overlay runs.
+    int plannedDrawCalls() const;
+    int plannedShadowDrawCalls() const;
+};
+
+}  // namespace engine
