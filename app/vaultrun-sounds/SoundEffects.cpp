@@ -1,5 +1,6 @@
 #include "app/vaultrun-sounds/SoundEffects.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sounds {
@@ -175,18 +176,21 @@ Buffer punch() {
 Buffer explosion() {
     Buffer out = silence(1.8f);
     Noise noise(53), sparks(59);
-    Filter lp, crackle;
-    crackle.setup(3000.0f, 0.7f);
+    Filter lp, crackle, blastFilter;
+    crackle.setup(2500.0f, 1.5f);
+    blastFilter.setup(4500.0f, 0.7f);
     Osc sub(Osc::Shape::Sine);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
         lp.setup(150.0f + 3000.0f * std::exp(-t / 0.25f), 0.8f);
         float boom = lp.lowpass(noise.brown() * 3.0f) * strike(t, 0.004f, 0.5f);
         float rumble = sub.next(glide(t, 60.0f, 28.0f, 0.3f)) * strike(t, 0.01f, 0.35f);
+        float blast = blastFilter.lowpass(noise.white()) * strike(t, 0.002f, 0.07f);  // the initial crack
         // Crackle: sparse clicks that thin out as the fire dies.
         float chance = 0.004f * std::exp(-t / 0.4f);
         float c = (sparks.uniform(0.0f, 1.0f) < chance) ? sparks.white() * 4.0f : 0.0f;
-        out[i] = softClip(1.5f * (1.2f * boom + 0.7f * rumble)) + 0.25f * crackle.highpass(c);
+        float tail = std::min(1.0f, (1.8f - t) / 0.5f);  // die away rather than stop
+        out[i] = (softClip(1.5f * (1.2f * boom + 0.7f * rumble + 0.6f * blast)) + 0.4f * crackle.bandpass(c)) * tail;
     }
     return out;
 }
