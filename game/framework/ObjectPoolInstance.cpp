@@ -1,0 +1,19 @@
+#include "game/framework/ObjectPoolInstance.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+
+VAULTRUN_COMPONENT(ObjectPoolInstance);
+
+void ObjectPoolInstance::describe(engine::Fields& f) {
+    f.field("spawnPrefab", spawnPrefab).field("destroyPrefab", destroyPrefab);
+}
+
+void ObjectPoolInstance::OnObjectSpawn() {
+    if (spawnPrefab) runtime().instantiate(spawnPrefab.path);
+}
+
+void ObjectPoolInstance::OnObjectDestroy(bool isSpawnEffect) {
+    if (isSpawnEffect && destroyPrefab)
+        runtime().instantiate(destroyPrefab.path, transform().position(), engine::quat(1, 0, 0, 0));
+}
