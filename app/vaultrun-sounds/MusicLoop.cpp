@@ -11,12 +11,16 @@ constexpr float kSixteenth = kBeat / 4;
 constexpr int kBars = 8;
 constexpr float kLength = kBars * 4 * kBeat;
 
-float timeOf(size_t i) { return static_cast<float>(i) / kRate; }
-int at(int bar, float sixteenth) { return frameAt((bar * 16 + sixteenth) * kSixteenth); }
+float timeOf(size_t i) {
+    return static_cast<float>(i) / kRate;
+}
+int at(int bar, float sixteenth) {
+    return frameAt((bar * 16 + sixteenth) * kSixteenth);
+}
 
 struct Chord {
-    int root;       // bass note
-    int tones[3];   // pad voicing
+    int root;      // bass note
+    int tones[3];  // pad voicing
 };
 const Chord kChords[kBars] = {
     {45, {57, 60, 64}},  // Am
@@ -35,14 +39,14 @@ struct Note {
     int midi;
 };
 const Note kMelody[] = {
-    {0, 0, 3, 76}, {0, 3, 1, 74}, {0, 4, 2, 72}, {0, 6, 2, 69}, {0, 8, 4, 72}, {0, 12, 4, 76},
-    {1, 0, 3, 77}, {1, 3, 1, 76}, {1, 4, 2, 74}, {1, 6, 2, 72}, {1, 8, 6, 69},
-    {2, 0, 2, 72}, {2, 2, 2, 76}, {2, 4, 4, 79}, {2, 8, 2, 76}, {2, 10, 2, 79}, {2, 12, 4, 84},
-    {3, 0, 3, 83}, {3, 3, 1, 81}, {3, 4, 4, 79}, {3, 8, 4, 74}, {3, 12, 4, 71},
-    {4, 0, 3, 76}, {4, 3, 1, 74}, {4, 4, 2, 72}, {4, 6, 2, 69}, {4, 8, 4, 72}, {4, 12, 4, 76},
-    {5, 0, 2, 77}, {5, 2, 2, 81}, {5, 4, 4, 84}, {5, 8, 2, 81}, {5, 10, 2, 77}, {5, 12, 4, 76},
-    {6, 0, 3, 79}, {6, 3, 1, 77}, {6, 4, 2, 76}, {6, 6, 2, 74}, {6, 8, 4, 71}, {6, 12, 4, 74},
-    {7, 0, 4, 76}, {7, 4, 4, 80}, {7, 8, 4, 83}, {7, 12, 2, 80}, {7, 14, 2, 76},
+    {0, 0, 3, 76}, {0, 3, 1, 74},  {0, 4, 2, 72},  {0, 6, 2, 69},  {0, 8, 4, 72},  {0, 12, 4, 76},
+    {1, 0, 3, 77}, {1, 3, 1, 76},  {1, 4, 2, 74},  {1, 6, 2, 72},  {1, 8, 6, 69},  {2, 0, 2, 72},
+    {2, 2, 2, 76}, {2, 4, 4, 79},  {2, 8, 2, 76},  {2, 10, 2, 79}, {2, 12, 4, 84}, {3, 0, 3, 83},
+    {3, 3, 1, 81}, {3, 4, 4, 79},  {3, 8, 4, 74},  {3, 12, 4, 71}, {4, 0, 3, 76},  {4, 3, 1, 74},
+    {4, 4, 2, 72}, {4, 6, 2, 69},  {4, 8, 4, 72},  {4, 12, 4, 76}, {5, 0, 2, 77},  {5, 2, 2, 81},
+    {5, 4, 4, 84}, {5, 8, 2, 81},  {5, 10, 2, 77}, {5, 12, 4, 76}, {6, 0, 3, 79},  {6, 3, 1, 77},
+    {6, 4, 2, 76}, {6, 6, 2, 74},  {6, 8, 4, 71},  {6, 12, 4, 74}, {7, 0, 4, 76},  {7, 4, 4, 80},
+    {7, 8, 4, 83}, {7, 12, 2, 80}, {7, 14, 2, 76},
 };
 
 Buffer kick() {
@@ -52,13 +56,16 @@ Buffer kick() {
     for (size_t i = 0; i < b.size(); ++i) {
         float t = timeOf(i);
         float f = 48.0f + 100.0f * std::exp(-t / 0.025f);
-        b[i] = softClip(1.4f * o.next(f) * strike(t, 0.001f, 0.16f)) + 0.1f * n.white() * strike(t, 0.0002f, 0.002f);
+        b[i] = softClip(1.4f * o.next(f) * strike(t, 0.001f, 0.16f)) +
+               0.1f * n.white() * strike(t, 0.0002f, 0.002f);
     }
     return b;
 }
 
 // Snare body: a quick drop from 240 Hz to 180 Hz.
-float glideSnare(float t) { return 180.0f + 60.0f * std::exp(-t / 0.02f); }
+float glideSnare(float t) {
+    return 180.0f + 60.0f * std::exp(-t / 0.02f);
+}
 
 Buffer snare() {
     Buffer b = silence(0.3f);
@@ -130,7 +137,8 @@ Buffer leadNote(int midi, float hold) {
     for (size_t i = 0; i < b.size(); ++i) {
         float t = timeOf(i);
         float env = adsr(t, hold, 0.01f, 0.08f, 0.6f, 0.08f);
-        float vib = 1.0f + 0.005f * std::min(1.0f, std::max(0.0f, t - 0.15f) * 4.0f) * std::sin(2 * kPi * 5.5f * t);
+        float vib =
+            1.0f + 0.005f * std::min(1.0f, std::max(0.0f, t - 0.15f) * 4.0f) * std::sin(2 * kPi * 5.5f * t);
         b[i] = lp.lowpass(0.55f * sq.next(hz * vib) + 0.45f * tri.next(hz * vib)) * env;
     }
     return b;
@@ -174,15 +182,18 @@ Buffer musicLoop() {
         if (bar >= 4)
             for (int x = 0; x < 16; ++x) {
                 const int pattern[4] = {0, 1, 2, 1};
-                addAt(pad, pluck(chord.tones[pattern[x % 4]] + 12), at(bar, static_cast<float>(x)), 0.12f, true);
+                addAt(pad, pluck(chord.tones[pattern[x % 4]] + 12), at(bar, static_cast<float>(x)), 0.12f,
+                      true);
             }
     }
-    for (const Note& n : kMelody) addAt(lead, leadNote(n.midi, n.length * kSixteenth * 0.9f), at(n.bar, n.start), 0.35f, true);
+    for (const Note& n : kMelody)
+        addAt(lead, leadNote(n.midi, n.length * kSixteenth * 0.9f), at(n.bar, n.start), 0.35f, true);
 
     Buffer leadEcho = echo(lead, 3 * kSixteenth, 0.35f);
     Buffer mix = silence(kLength);
     for (size_t i = 0; i < mix.size(); ++i)
-        mix[i] = softClip(0.45f * (0.8f * drums[i] + 0.8f * bass[i] + pad[i] + 1.3f * lead[i] + 0.4f * leadEcho[i]));
+        mix[i] = softClip(0.45f *
+                          (0.8f * drums[i] + 0.8f * bass[i] + pad[i] + 1.3f * lead[i] + 0.4f * leadEcho[i]));
     return mix;
 }
 

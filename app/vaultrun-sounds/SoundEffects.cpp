@@ -7,10 +7,14 @@ namespace sounds {
 
 namespace {
 
-float timeOf(size_t i) { return static_cast<float>(i) / kRate; }
+float timeOf(size_t i) {
+    return static_cast<float>(i) / kRate;
+}
 
 // An exponential glide from `from` to `to` with time constant `tau`.
-float glide(float t, float from, float to, float tau) { return to + (from - to) * std::exp(-t / tau); }
+float glide(float t, float from, float to, float tau) {
+    return to + (from - to) * std::exp(-t / tau);
+}
 
 // A brass-like note: two detuned saws through a lowpass that opens with the envelope.
 void brassNote(Buffer& out, float start, float hold, float midi, float gain, float vibratoDepth) {
@@ -59,7 +63,8 @@ Buffer land() {
         float t = timeOf(i);
         float f = glide(t, 160.0f, 48.0f, 0.03f);
         float n = noise.white();
-        out[i] = 0.9f * thump.next(f) * strike(t, 0.002f, 0.07f) + 0.6f * dust.lowpass(n) * strike(t, 0.001f, 0.035f) +
+        out[i] = 0.9f * thump.next(f) * strike(t, 0.002f, 0.07f) +
+                 0.6f * dust.lowpass(n) * strike(t, 0.001f, 0.035f) +
                  0.15f * tick.highpass(n) * strike(t, 0.0005f, 0.004f);
     }
     return out;
@@ -74,7 +79,8 @@ Buffer click() {
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
         float f = glide(t, 1300.0f, 950.0f, 0.01f);
-        out[i] = tone.next(f) * strike(t, 0.001f, 0.012f) + 0.3f * overtone.next(f * 2.4f) * strike(t, 0.0005f, 0.005f) +
+        out[i] = tone.next(f) * strike(t, 0.001f, 0.012f) +
+                 0.3f * overtone.next(f * 2.4f) * strike(t, 0.0005f, 0.005f) +
                  0.4f * bp.bandpass(noise.white()) * strike(t, 0.0003f, 0.003f);
     }
     return out;
@@ -118,7 +124,8 @@ Buffer glass() {
         float tau = rng.uniform(0.03f, 0.22f);
         Osc ring(Osc::Shape::Sine, 0.5f, rng.uniform(0.0f, 1.0f));
         Buffer shard = silence(tau * 6.0f);
-        for (size_t i = 0; i < shard.size(); ++i) shard[i] = ring.next(freq) * strike(timeOf(i), 0.0008f, tau);
+        for (size_t i = 0; i < shard.size(); ++i)
+            shard[i] = ring.next(freq) * strike(timeOf(i), 0.0008f, tau);
         addAt(out, shard, frameAt(onset), amp);
     }
     // Tinkles of small pieces landing afterwards.
@@ -127,7 +134,8 @@ Buffer glass() {
         Filter bp;
         bp.setup(rng.uniform(4000.0f, 8000.0f), 6.0f);
         Buffer bit = silence(0.05f);
-        for (size_t i = 0; i < bit.size(); ++i) bit[i] = bp.bandpass(rng.white()) * strike(timeOf(i), 0.0005f, 0.01f);
+        for (size_t i = 0; i < bit.size(); ++i)
+            bit[i] = bp.bandpass(rng.white()) * strike(timeOf(i), 0.0005f, 0.01f);
         addAt(out, bit, frameAt(at), rng.uniform(0.4f, 0.9f) * (1.0f - at));
     }
     return out;
@@ -190,7 +198,9 @@ Buffer explosion() {
         float chance = 0.004f * std::exp(-t / 0.4f);
         float c = (sparks.uniform(0.0f, 1.0f) < chance) ? sparks.white() * 4.0f : 0.0f;
         float tail = std::min(1.0f, (1.8f - t) / 0.5f);  // die away rather than stop
-        out[i] = (softClip(1.5f * (1.2f * boom + 0.7f * rumble + 0.6f * blast)) + 0.4f * crackle.bandpass(c)) * tail;
+        out[i] =
+            (softClip(1.5f * (1.2f * boom + 0.7f * rumble + 0.6f * blast)) + 0.4f * crackle.bandpass(c)) *
+            tail;
     }
     return out;
 }
@@ -201,8 +211,8 @@ Buffer victory() {
     struct Note {
         float start, hold, midi;
     };
-    const Note melody[] = {{0.0f, 0.1f, 67}, {0.13f, 0.1f, 72}, {0.26f, 0.1f, 76}, {0.39f, 0.26f, 79},
-                           {0.7f, 0.1f, 76}, {0.83f, 1.4f, 79}};
+    const Note melody[] = {{0.0f, 0.1f, 67},   {0.13f, 0.1f, 72}, {0.26f, 0.1f, 76},
+                           {0.39f, 0.26f, 79}, {0.7f, 0.1f, 76},  {0.83f, 1.4f, 79}};
     for (const Note& n : melody) brassNote(out, n.start, n.hold, n.midi, 0.5f, 0.004f);
     for (float m : {60.0f, 64.0f, 67.0f, 72.0f}) brassNote(out, 0.83f, 1.4f, m, 0.22f, 0.002f);
     // Sparkle and a soft cymbal on the final chord.
@@ -234,7 +244,8 @@ Buffer defeat() {
         for (size_t i = 0; i < note.size(); ++i) {
             float t = timeOf(i);
             float env = adsr(t, holds[n], 0.03f, 0.05f, 0.85f, release);
-            float open = last ? 0.5f - 0.5f * std::cos(2 * kPi * 2.5f * t) : std::sin(kPi * std::min(1.0f, t / holds[n]));
+            float open = last ? 0.5f - 0.5f * std::cos(2 * kPi * 2.5f * t)
+                              : std::sin(kPi * std::min(1.0f, t / holds[n]));
             wah.setup(350.0f + 1500.0f * open, 3.0f);
             float vib = last ? 1.0f + 0.008f * std::sin(2 * kPi * 5.0f * t) : 1.0f;
             float droop = last ? std::pow(2.0f, -0.6f * std::max(0.0f, t - 0.6f) / 12.0f) : 1.0f;

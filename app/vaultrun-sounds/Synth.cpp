@@ -5,11 +5,17 @@
 
 namespace sounds {
 
-Buffer silence(float seconds) { return Buffer(static_cast<size_t>(std::max(0, frameAt(seconds))), 0.0f); }
+Buffer silence(float seconds) {
+    return Buffer(static_cast<size_t>(std::max(0, frameAt(seconds))), 0.0f);
+}
 
-int frameAt(float seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int frameAt(float seconds) {
+    return static_cast<int>(std::lround(seconds * kRate));
+}
 
-float midiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float midiToHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 float Noise::white() {
     state_ ^= state_ << 13;
@@ -23,7 +29,9 @@ float Noise::brown() {
     return std::clamp(brown_, -1.0f, 1.0f);
 }
 
-float Noise::uniform(float lo, float hi) { return lo + (hi - lo) * (white() * 0.5f + 0.5f); }
+float Noise::uniform(float lo, float hi) {
+    return lo + (hi - lo) * (white() * 0.5f + 0.5f);
+}
 
 void Filter::setup(float cutoffHz, float q) {
     float fc = std::clamp(cutoffHz, 20.0f, 0.45f * kRate);
@@ -64,21 +72,21 @@ float Osc::next(float hz) {
     double p = phase_;
     float out = 0;
     switch (shape_) {
-    case Shape::Sine:
-        out = static_cast<float>(std::sin(2.0 * kPi * p));
-        break;
-    case Shape::Triangle:
-        out = static_cast<float>(4.0 * std::abs(p - 0.5) - 1.0);
-        break;
-    case Shape::Saw:
-        out = static_cast<float>(2.0 * p - 1.0) - polyBlep(p, dt);
-        break;
-    case Shape::Square: {
-        out = p < width_ ? 1.0f : -1.0f;
-        out += polyBlep(p, dt);
-        out -= polyBlep(std::fmod(p + 1.0 - width_, 1.0), dt);
-        break;
-    }
+        case Shape::Sine:
+            out = static_cast<float>(std::sin(2.0 * kPi * p));
+            break;
+        case Shape::Triangle:
+            out = static_cast<float>(4.0 * std::abs(p - 0.5) - 1.0);
+            break;
+        case Shape::Saw:
+            out = static_cast<float>(2.0 * p - 1.0) - polyBlep(p, dt);
+            break;
+        case Shape::Square: {
+            out = p < width_ ? 1.0f : -1.0f;
+            out += polyBlep(p, dt);
+            out -= polyBlep(std::fmod(p + 1.0 - width_, 1.0), dt);
+            break;
+        }
     }
     phase_ += dt;
     if (phase_ >= 1.0) phase_ -= 1.0;
@@ -104,15 +112,19 @@ float strike(float t, float attack, float tau) {
     return std::exp(-(t - attack) / tau);
 }
 
-float softClip(float x) { return std::tanh(x); }
+float softClip(float x) {
+    return std::tanh(x);
+}
 
 void addAt(Buffer& dst, const Buffer& src, int offset, float gain, bool wrap) {
     const auto n = static_cast<long long>(dst.size());
     if (n == 0) return;
     for (size_t i = 0; i < src.size(); ++i) {
         long long j = offset + static_cast<long long>(i);
-        if (wrap) j = ((j % n) + n) % n;
-        else if (j < 0 || j >= n) continue;
+        if (wrap)
+            j = ((j % n) + n) % n;
+        else if (j < 0 || j >= n)
+            continue;
         dst[static_cast<size_t>(j)] += src[i] * gain;
     }
 }
@@ -134,8 +146,10 @@ void fadeEdges(Buffer& buffer, float fadeIn, float fadeOut) {
     const int n = static_cast<int>(buffer.size());
     const int in = std::min(n, frameAt(fadeIn));
     const int out = std::min(n, frameAt(fadeOut));
-    for (int i = 0; i < in; ++i) buffer[static_cast<size_t>(i)] *= static_cast<float>(i) / static_cast<float>(in);
-    for (int i = 0; i < out; ++i) buffer[static_cast<size_t>(n - 1 - i)] *= static_cast<float>(i) / static_cast<float>(out);
+    for (int i = 0; i < in; ++i)
+        buffer[static_cast<size_t>(i)] *= static_cast<float>(i) / static_cast<float>(in);
+    for (int i = 0; i < out; ++i)
+        buffer[static_cast<size_t>(n - 1 - i)] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
 }  // namespace sounds

@@ -50,7 +50,8 @@ private:
 class Osc {
 public:
     enum class Shape { Sine, Triangle, Saw, Square };
-    explicit Osc(Shape shape, float pulseWidth = 0.5f, double phase = 0) : shape_(shape), width_(pulseWidth), phase_(phase) {}
+    explicit Osc(Shape shape, float pulseWidth = 0.5f, double phase = 0)
+        : shape_(shape), width_(pulseWidth), phase_(phase) {}
     float next(float hz);
 
 private:

@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
     std::string out = std::string(VAULTRUN_CONTENT_DIR) + "/sounds";
     std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i];
         else {
             std::fprintf(stderr, "usage: vaultrun-sounds [--out DIR] [--only NAME]\n");
             return 2;
@@ -34,10 +36,12 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<Sound> all = {
-        {"jump", sounds::jump, -3},       {"land", sounds::land, -3},         {"click", sounds::click, -6},
-        {"boost", sounds::boost, -3},     {"glass", sounds::glass, -3},       {"hit", sounds::hit, -2},
-        {"punch", sounds::punch, -1},     {"explosion", sounds::explosion, -1}, {"victory", sounds::victory, -2},
-        {"defeat", sounds::defeat, -2},   {"music", sounds::musicLoop, -3},
+        {"jump", sounds::jump, -3},       {"land", sounds::land, -3},
+        {"click", sounds::click, -6},     {"boost", sounds::boost, -3},
+        {"glass", sounds::glass, -3},     {"hit", sounds::hit, -2},
+        {"punch", sounds::punch, -1},     {"explosion", sounds::explosion, -1},
+        {"victory", sounds::victory, -2}, {"defeat", sounds::defeat, -2},
+        {"music", sounds::musicLoop, -3},
     };
 
     int written = 0;

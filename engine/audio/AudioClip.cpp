@@ -9,9 +9,10 @@
 
 namespace engine {
 
-VAULTRUN_ASSET_LOADER(AudioClip, [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
-    return AudioClip::loadWav(request.file(".wav"), &error);
-});
+VAULTRUN_ASSET_LOADER(AudioClip,
+                      [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
+                          return AudioClip::loadWav(request.file(".wav"), &error);
+                      });
 
 namespace {
 
@@ -24,37 +25,38 @@ bool fail(std::string* error, std::string text) {
 bool convertToFloat(const Uint8* bytes, Uint32 length, SDL_AudioFormat format, std::vector<float>& out,
                     std::string& why) {
     switch (format) {
-    case AUDIO_U8:
-        out.resize(length);
-        for (Uint32 i = 0; i < length; ++i) out[i] = (static_cast<float>(bytes[i]) - 128.0f) / 128.0f;
-        return true;
-    case AUDIO_S16LSB:
-        out.resize(length / 2);
-        for (size_t i = 0; i < out.size(); ++i) {
-            int16_t v;
-            std::memcpy(&v, bytes + 2 * i, 2);
-            out[i] = static_cast<float>(v) / 32768.0f;
-        }
-        return true;
-    case AUDIO_S32LSB:
-        out.resize(length / 4);
-        for (size_t i = 0; i < out.size(); ++i) {
-            int32_t v;
-            std::memcpy(&v, bytes + 4 * i, 4);
-            out[i] = static_cast<float>(static_cast<double>(v) / 2147483648.0);
-        }
-        return true;
-    case AUDIO_F32LSB:
-        out.resize(length / 4);
-        for (size_t i = 0; i < out.size(); ++i) {
-            float v;
-            std::memcpy(&v, bytes + 4 * i, 4);
-            out[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;  // a NaN in a file must not poison the mix
-        }
-        return true;
-    default:
-        why = "unsupported sample format";
-        return false;
+        case AUDIO_U8:
+            out.resize(length);
+            for (Uint32 i = 0; i < length; ++i) out[i] = (static_cast<float>(bytes[i]) - 128.0f) / 128.0f;
+            return true;
+        case AUDIO_S16LSB:
+            out.resize(length / 2);
+            for (size_t i = 0; i < out.size(); ++i) {
+                int16_t v;
+                std::memcpy(&v, bytes + 2 * i, 2);
+                out[i] = static_cast<float>(v) / 32768.0f;
+            }
+            return true;
+        case AUDIO_S32LSB:
+            out.resize(length / 4);
+            for (size_t i = 0; i < out.size(); ++i) {
+                int32_t v;
+                std::memcpy(&v, bytes + 4 * i, 4);
+                out[i] = static_cast<float>(static_cast<double>(v) / 2147483648.0);
+            }
+            return true;
+        case AUDIO_F32LSB:
+            out.resize(length / 4);
+            for (size_t i = 0; i < out.size(); ++i) {
+                float v;
+                std::memcpy(&v, bytes + 4 * i, 4);
+                out[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f)
+                                          : 0.0f;  // a NaN in a file must not poison the mix
+            }
+            return true;
+        default:
+            why = "unsupported sample format";
+            return false;
     }
 }
 
@@ -104,7 +106,8 @@ std::shared_ptr<AudioClip> AudioClip::create(std::string name, std::vector<float
         fail(error, "sample count is not a whole number of frames");
         return nullptr;
     }
-    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(interleaved), channels, frequency));
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(std::move(name), std::move(interleaved), channels, frequency));
 }
 
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::string& file, std::string* error) {

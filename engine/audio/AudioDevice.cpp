@@ -98,7 +98,8 @@ AudioDevice::VoiceId AudioDevice::play(std::shared_ptr<const AudioClip> clip, co
         id = voice.id = nextId_++;
         if (static_cast<int>(voices_.size()) >= kMaxVoices) {
             // Steal the oldest one-shot sound; a loop (the music) only when nothing else is left.
-            auto victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.settings.loop; });
+            auto victim =
+                std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.settings.loop; });
             if (victim == voices_.end()) victim = voices_.begin();
             dropped.push_back(std::move(*victim));
             voices_.erase(victim);
@@ -123,7 +124,8 @@ void AudioDevice::stop(VoiceId voice) {
     std::vector<Voice> stopped;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+        auto it =
+            std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
         if (it == voices_.end()) return;
         stopped.push_back(std::move(*it));
         voices_.erase(it);
@@ -232,7 +234,8 @@ void AudioDevice::advance(double seconds) {
     while (frames > 0) {
         int n = static_cast<int>(std::min<long long>(frames, kChunkFrames));
         mix(chunk, n);
-        if (lastMix_.size() < kMaxRecordedFrames * kChannels) lastMix_.insert(lastMix_.end(), chunk, chunk + n * kChannels);
+        if (lastMix_.size() < kMaxRecordedFrames * kChannels)
+            lastMix_.insert(lastMix_.end(), chunk, chunk + n * kChannels);
         frames -= n;
     }
     releaseFinished();

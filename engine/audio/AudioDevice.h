@@ -56,7 +56,8 @@ public:
 
     // Starts `clip` from `startSeconds`. With kMaxVoices playing, the oldest non-looping voice is
     // dropped to make room. Returns 0 (and plays nothing) for a null or empty clip.
-    VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings, double startSeconds = 0);
+    VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings,
+                 double startSeconds = 0);
     // New volume, pitch, loop or output for a playing voice; ignored once the voice has ended.
     void configure(VoiceId voice, const VoiceSettings& settings);
     void stop(VoiceId voice);
@@ -80,7 +81,7 @@ private:
         VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;
         VoiceSettings settings;
-        double position = 0;   // in clip frames
+        double position = 0;     // in clip frames
         float appliedGain = -1;  // gain reached at the end of the last buffer; <0 before the first
     };
 

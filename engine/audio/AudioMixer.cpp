@@ -5,9 +5,10 @@
 
 namespace engine {
 
-VAULTRUN_ASSET_LOADER(AudioMixer, [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
-    return AudioMixer::loadFile(request.file(".json"), &error);
-});
+VAULTRUN_ASSET_LOADER(AudioMixer,
+                      [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
+                          return AudioMixer::loadFile(request.file(".json"), &error);
+                      });
 
 namespace {
 
@@ -31,10 +32,12 @@ std::shared_ptr<AudioMixer> AudioMixer::fromJson(const nlohmann::json& descripti
     for (size_t i = 0; i < groups->size(); ++i) {
         const auto& g = (*groups)[i];
         std::string where = "groups[" + std::to_string(i) + "]";
-        if (!g.is_object() || !g.contains("name") || !g["name"].is_string() || g["name"].get<std::string>().empty())
+        if (!g.is_object() || !g.contains("name") || !g["name"].is_string() ||
+            g["name"].get<std::string>().empty())
             return fail(error, name, where + " needs a non-empty string \"name\"");
         std::string groupName = g["name"].get<std::string>();
-        if (mixer->findGroup(groupName)) return fail(error, name, where + ": duplicate group \"" + groupName + "\"");
+        if (mixer->findGroup(groupName))
+            return fail(error, name, where + ": duplicate group \"" + groupName + "\"");
 
         float volume = 0;
         if (g.contains("volume")) {
@@ -43,12 +46,15 @@ std::shared_ptr<AudioMixer> AudioMixer::fromJson(const nlohmann::json& descripti
         }
         const AudioMixerGroup* parent = nullptr;
         bool hasParent = g.contains("parent") && !g["parent"].is_null();
-        if (i == 0 && hasParent) return fail(error, name, where + ": the first group is the master and has no parent");
+        if (i == 0 && hasParent)
+            return fail(error, name, where + ": the first group is the master and has no parent");
         if (i > 0) {
             if (!hasParent || !g["parent"].is_string())
                 return fail(error, name, where + " needs a string \"parent\" naming an earlier group");
             auto p = mixer->findGroup(g["parent"].get<std::string>());
-            if (!p) return fail(error, name, where + ": unknown parent \"" + g["parent"].get<std::string>() + "\"");
+            if (!p)
+                return fail(error, name,
+                            where + ": unknown parent \"" + g["parent"].get<std::string>() + "\"");
             parent = p.get();
         }
         mixer->groups_.push_back(std::make_unique<AudioMixerGroup>(*mixer, groupName, parent, volume));
@@ -62,8 +68,8 @@ std::shared_ptr<AudioMixer> AudioMixer::fromJson(const nlohmann::json& descripti
             auto group = mixer->findGroup(it.value().get<std::string>());
             if (!group)
                 return fail(error, name,
-                            "exposedParameters." + it.key() + ": unknown group \"" + it.value().get<std::string>() +
-                                "\"");
+                            "exposedParameters." + it.key() + ": unknown group \"" +
+                                it.value().get<std::string>() + "\"");
             mixer->exposed_[it.key()] = Exposed{group.get(), group->volume()};
         }
     }
@@ -79,7 +85,8 @@ std::shared_ptr<AudioMixer> AudioMixer::loadFile(const std::string& file, std::s
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::createDefault(const std::string& name) {
-    return fromJson({{"groups", {{{"name", "Master"}}}}, {"exposedParameters", {{"Volume", "Master"}}}}, name);
+    return fromJson({{"groups", {{{"name", "Master"}}}}, {"exposedParameters", {{"Volume", "Master"}}}},
+                    name);
 }
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::masterGroup() {

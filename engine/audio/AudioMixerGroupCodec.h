@@ -10,7 +10,8 @@ namespace engine {
 // path, a colon and the group's name for another group ("audio/SFX:UI").
 template <>
 struct FieldCodec<std::shared_ptr<AudioMixerGroup>> {
-    static bool read(const json& in, std::shared_ptr<AudioMixerGroup>& out, LoadContext* ctx, std::string& error);
+    static bool read(const json& in, std::shared_ptr<AudioMixerGroup>& out, LoadContext* ctx,
+                     std::string& error);
     static json write(const std::shared_ptr<AudioMixerGroup>& group);
     static const char* kind() { return "mixerGroup"; }
 };

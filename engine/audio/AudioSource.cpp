@@ -15,7 +15,9 @@ VAULTRUN_COMPONENT(AudioSource);
 
 namespace {
 
-float clampOr(float v, float lo, float hi, float fallback) { return v == v ? std::clamp(v, lo, hi) : fallback; }
+float clampOr(float v, float lo, float hi, float fallback) {
+    return v == v ? std::clamp(v, lo, hi) : fallback;
+}
 
 }  // namespace
 
@@ -140,8 +142,12 @@ void AudioSource::onEnable() {
     if (playOnAwake_ && clip_) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDestroy() {
+    stop();
+}
 
 }  // namespace engine

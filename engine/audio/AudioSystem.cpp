@@ -20,8 +20,10 @@ void AudioSystem::setDefaultDeviceOptions(std::optional<AudioDeviceOptions> opti
 AudioDevice& AudioSystem::device() {
     if (!device_) {
         AudioDeviceOptions options;
-        if (defaultOptions()) options = *defaultOptions();
-        else options.forceNull = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+        if (defaultOptions())
+            options = *defaultOptions();
+        else
+            options.forceNull = SDL_WasInit(SDL_INIT_VIDEO) == 0;
         device_ = std::make_unique<AudioDevice>(options);
     }
     return *device_;

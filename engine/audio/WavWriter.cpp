@@ -54,7 +54,8 @@ bool writeWav16(const std::string& file, const std::vector<float>& interleaved, 
                 std::string* error) {
     std::vector<uint8_t> bytes = encodeWav16(interleaved, channels, sampleRate);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (out)
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         if (error) *error = "cannot write WAV file '" + file + "'";
         return false;

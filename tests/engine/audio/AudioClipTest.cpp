@@ -27,8 +27,8 @@ protected:
 
     std::string writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string file = (dir / name).string();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
 
@@ -37,7 +37,9 @@ protected:
 
 std::vector<float> sine(int frames, float hz, int rate) {
     std::vector<float> s(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = 0.8f * std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / static_cast<float>(rate));
+    for (int i = 0; i < frames; ++i)
+        s[static_cast<size_t>(i)] =
+            0.8f * std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / static_cast<float>(rate));
     return s;
 }
 
@@ -126,8 +128,8 @@ TEST(AudioClip, ShippedSoundsLoadByPathAndAreRealSounds) {
         float minSeconds, maxSeconds;
     };
     const Expect sounds[] = {
-        {"sounds/jump", 0.1f, 1}, {"sounds/land", 0.1f, 1},  {"sounds/click", 0.02f, 0.3f},
-        {"sounds/boost", 0.3f, 2}, {"sounds/glass", 0.3f, 2}, {"sounds/hit", 0.1f, 1},
+        {"sounds/jump", 0.1f, 1},  {"sounds/land", 0.1f, 1},      {"sounds/click", 0.02f, 0.3f},
+        {"sounds/boost", 0.3f, 2}, {"sounds/glass", 0.3f, 2},     {"sounds/hit", 0.1f, 1},
         {"sounds/punch", 0.1f, 1}, {"sounds/explosion", 0.5f, 3}, {"sounds/victory", 1, 5},
         {"sounds/defeat", 1, 5},   {"sounds/music", 8, 20},
     };

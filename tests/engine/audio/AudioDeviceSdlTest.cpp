@@ -1,8 +1,6 @@
 // A real SDL device and its audio thread, through SDL's file-writing "disk" driver (no sound card).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,8 +24,10 @@ struct ScopedEnv {
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (previous) setenv(name, previous->c_str(), 1);
-        else unsetenv(name);
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
     }
     const char* name;
     std::optional<std::string> previous;
@@ -37,7 +37,8 @@ struct ScopedEnv {
 
 TEST(AudioDeviceSdl, MixesOnSdlsAudioThread) {
     const std::string file = (std::filesystem::temp_directory_path() /
-                              ("vaultrun-audio-disk-" + std::to_string(getpid()) + ".raw")).string();
+                              ("vaultrun-audio-disk-" + std::to_string(getpid()) + ".raw"))
+                                 .string();
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv output("SDL_DISKAUDIOFILE", file);
     ScopedEnv quiet("VAULTRUN_AUDIO", "auto");
@@ -63,7 +64,8 @@ TEST(AudioDeviceSdl, MixesOnSdlsAudioThread) {
     float v;
     while (in.read(reinterpret_cast<char*>(&v), sizeof v)) written.push_back(v);
     std::filesystem::remove(file);
-    EXPECT_NE(std::find(written.begin(), written.end(), 0.5f), written.end()) << written.size() << " samples written";
+    EXPECT_NE(std::find(written.begin(), written.end(), 0.5f), written.end())
+        << written.size() << " samples written";
 }
 
 TEST(AudioDeviceSdl, DummyDriverOrVaultrunAudioOffMeansTheNullDevice) {

@@ -22,7 +22,8 @@ AudioDeviceOptions nullDevice() {
 
 std::shared_ptr<AudioClip> ramp(int frames, float scale = 1.0f, int rate = kRate) {
     std::vector<float> s(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = scale * static_cast<float>(i) / static_cast<float>(frames);
+    for (int i = 0; i < frames; ++i)
+        s[static_cast<size_t>(i)] = scale * static_cast<float>(i) / static_cast<float>(frames);
     return AudioClip::create("ramp", std::move(s), 1, rate);
 }
 
@@ -112,7 +113,8 @@ TEST(AudioDevice, ClipEndsAloneUnlessLoopedAndStopSilencesAtOnce) {
     auto loop = device.play(clip, looped);
     out = mixFrames(device, 250);
     EXPECT_TRUE(device.isPlaying(loop));
-    for (int i : {0, 42, 99, 100, 142, 200, 249}) EXPECT_NEAR(out[2 * i], clip->data()[static_cast<size_t>(i % 100)], 1e-6f) << i;
+    for (int i : {0, 42, 99, 100, 142, 200, 249})
+        EXPECT_NEAR(out[2 * i], clip->data()[static_cast<size_t>(i % 100)], 1e-6f) << i;
     EXPECT_NEAR(device.playbackTime(loop), 50.0 / kRate, 1e-9);
 
     device.stop(loop);

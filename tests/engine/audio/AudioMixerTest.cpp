@@ -16,10 +16,11 @@ TEST(Decibels, ToGainTable) {
         float db, gain;
     };
     const Case cases[] = {
-        {-80.0f, 0.0f}, {-120.0f, 0.0f}, {-79.0f, 1.122e-4f}, {-40.0f, 0.01f}, {-20.0f, 0.1f},
-        {-6.0206f, 0.5f}, {0.0f, 1.0f},  {6.0206f, 2.0f},     {20.0f, 10.0f},  {35.0f, 10.0f},
+        {-80.0f, 0.0f},   {-120.0f, 0.0f}, {-79.0f, 1.122e-4f}, {-40.0f, 0.01f}, {-20.0f, 0.1f},
+        {-6.0206f, 0.5f}, {0.0f, 1.0f},    {6.0206f, 2.0f},     {20.0f, 10.0f},  {35.0f, 10.0f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(decibelsToGain(c.db), c.gain, c.gain * 1e-3f + 1e-7f) << c.db << " dB";
+    for (const Case& c : cases)
+        EXPECT_NEAR(decibelsToGain(c.db), c.gain, c.gain * 1e-3f + 1e-7f) << c.db << " dB";
     EXPECT_EQ(decibelsToGain(-80.0f), 0.0f) << "-80 dB must be exact silence";
     EXPECT_EQ(decibelsToGain(std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_FLOAT_EQ(gainToDecibels(0.1f), -20.0f);
@@ -79,7 +80,8 @@ TEST(AudioMixer, InvalidDescriptionsAreRejectedWithTheReason) {
         {R"({"groups": [{"name": "Master"}, {"name": "A", "parent": "B"}]})", "unknown parent \"B\""},
         {R"({"groups": [{"name": "Master"}, {"name": "Master", "parent": "Master"}]})", "duplicate group"},
         {R"({"groups": [{"name": "Master", "volume": "loud"}]})", "volume must be a number"},
-        {R"({"groups": [{"name": "Master"}], "exposedParameters": {"Volume": "Nope"}})", "unknown group \"Nope\""},
+        {R"({"groups": [{"name": "Master"}], "exposedParameters": {"Volume": "Nope"}})",
+         "unknown group \"Nope\""},
         {R"({"groups": [{"name": "Master"}], "exposedParameters": [1]})", "must be an object"},
     };
     for (const Case& c : cases) {

@@ -40,14 +40,17 @@ protected:
     }
 
     static std::shared_ptr<AudioClip> dc(float seconds, float value) {
-        return AudioClip::create("dc", std::vector<float>(static_cast<size_t>(seconds * kRate), value), 1, kRate);
+        return AudioClip::create("dc", std::vector<float>(static_cast<size_t>(seconds * kRate), value), 1,
+                                 kRate);
     }
 
     Runtime rt;
     HeadlessHost host{rt, 1.0f / 60.0f};
 };
 
-std::string fixture(const char* name) { return std::string(VAULTRUN_TESTS_DIR) + "/engine/audio/fixtures/" + name; }
+std::string fixture(const char* name) {
+    return std::string(VAULTRUN_TESTS_DIR) + "/engine/audio/fixtures/" + name;
+}
 
 }  // namespace
 
