@@ -1,14 +1,43 @@
 // Opens a scene in a window; with --screenshot, writes the last of --frames frames as a PNG.
 //   vaultrun-shot [--scene NAME|PATH] [--frames K] [--screenshot FILE] [--content-dir DIR] [--dev]
+//   vaultrun-shot --check-png FILE     exit 1 unless FILE is a picture with real content (not empty,
+//                                      not one flat colour); prints what it found
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Image.h"
 #include "engine/render/WindowOptions.h"
 
+namespace {
+
+int checkPng(const std::string& file) {
+    engine::Image img;
+    std::string error;
+    if (!engine::Image::load(file, img, &error)) {
+        std::fprintf(stderr, "check-png: %s\n", error.c_str());
+        return 1;
+    }
+    std::map<uint32_t, long> counts;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        ++counts[(uint32_t(img.rgba[i]) << 16) | (uint32_t(img.rgba[i + 1]) << 8) | img.rgba[i + 2]];
+    long most = 0;
+    for (auto& [c, n] : counts) most = std::max(most, n);
+    double pixels = static_cast<double>(img.width) * img.height;
+    std::printf("check-png: %s %dx%d, %zu colours, most common covers %.1f%%\n", file.c_str(), img.width, img.height,
+                counts.size(), 100.0 * static_cast<double>(most) / pixels);
+    bool ok = counts.size() >= 64 && static_cast<double>(most) < 0.9 * pixels;
+    if (!ok) std::fprintf(stderr, "check-png: %s looks empty or uniform\n", file.c_str());
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--check-png") return checkPng(argv[2]);
     engine::WindowOptions options;
     options.scene = "scenes/Demo";
     engine::RuntimeOptions ro;

@@ -240,11 +240,12 @@ void ParticleSystem::simulate(float dt) {
             float duration = std::max(0.01f, s.duration);
             float start = time_;
             float end = time_ + step;
-            if (end >= duration) {
+            // Sixty steps of 1/60 s must end a one-second cycle despite float rounding.
+            if (end >= duration - 1e-5f) {
                 runBursts(start, duration);
                 if (s.looping) {
                     int wraps = 0;
-                    end -= duration;
+                    end = std::max(0.0f, end - duration);
                     while (end >= duration && wraps++ < 8) {
                         runBursts(0, duration);
                         end -= duration;
@@ -264,9 +265,12 @@ void ParticleSystem::simulate(float dt) {
                 rateAccumulator_ += std::max(0.0f, s.rateOverTime) * step;
                 vec3 from = hasLastPosition_ ? lastEmitterPosition_ : here;
                 if (s.rateOverDistance > 0) distanceAccumulator_ += glm::length(here - from) * s.rateOverDistance;
-                int n = static_cast<int>(rateAccumulator_) + static_cast<int>(distanceAccumulator_);
-                rateAccumulator_ -= std::floor(rateAccumulator_);
-                distanceAccumulator_ -= std::floor(distanceAccumulator_);
+                // The small allowance keeps a rate of N per second at N per second despite rounding.
+                int byTime = static_cast<int>(rateAccumulator_ + 1e-4f);
+                int byDistance = static_cast<int>(distanceAccumulator_ + 1e-4f);
+                rateAccumulator_ -= static_cast<float>(byTime);
+                distanceAccumulator_ -= static_cast<float>(byDistance);
+                int n = byTime + byDistance;
                 spawn(std::min(n, 100000), from, hasLastPosition_, step);
             }
         }

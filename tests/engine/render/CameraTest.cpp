@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Fields.h"
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+
+using namespace engine;
+
+namespace {
+
+Camera* addCamera(Runtime& rt, const std::string& name, const std::string& tag, float depth = 0) {
+    SceneObject* o = rt.createObject(name);
+    o->setTag(tag);
+    auto* c = o->addComponent<Camera>();
+    c->setDepth(depth);
+    return c;
+}
+
+}  // namespace
+
+TEST(Camera, MainIsTheEnabledCameraTaggedMainCamera) {
+    Runtime rt;
+    EXPECT_EQ(Camera::main(), nullptr);
+    addCamera(rt, "Overlay", "Untagged", 5);
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* a = addCamera(rt, "A", "MainCamera");
+    Camera* b = addCamera(rt, "B", "MainCamera");
+    EXPECT_EQ(Camera::main(), a);  // first of equal depth
+    b->setDepth(1);
+    EXPECT_EQ(Camera::main(), b);
+    b->setEnabled(false);
+    EXPECT_EQ(Camera::main(), a);
+    a->sceneObject().setActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    b->setEnabled(true);
+    EXPECT_EQ(Camera::main(), b);
+}
+
+TEST(Camera, ScreenPointsPutPlusXOnTheRightLookingDownPlusZ) {
+    Runtime rt;
+    Screen::setSize(540, 960);
+    Camera* cam = addCamera(rt, "Main Camera", "MainCamera");
+    struct Case {
+        vec3 world;
+        vec3 screen;  // expected: pixels (origin bottom-left) and distance ahead
+    };
+    float halfH = std::tan(glm::radians(30.0f)) * 10;  // the view's half height at distance 10
+    float halfW = halfH * 540.0f / 960.0f;
+    for (const Case& c : {Case{vec3(0, 0, 10), vec3(270, 480, 10)},
+                          Case{vec3(halfW, 0, 10), vec3(540, 480, 10)},
+                          Case{vec3(-halfW, halfH, 10), vec3(0, 960, 10)},
+                          Case{vec3(0, 0, -5), vec3(270, 480, -5)}}) {
+        vec3 s = cam->worldToScreenPoint(c.world);
+        if (c.screen.z > 0) {
+            EXPECT_NEAR(s.x, c.screen.x, 0.05f);
+            EXPECT_NEAR(s.y, c.screen.y, 0.05f);
+        }
+        EXPECT_NEAR(s.z, c.screen.z, 1e-4f);
+    }
+    // Turned to look down +X, world +Z is on the left.
+    cam->transform().setEulerAngles(vec3(0, 90, 0));
+    EXPECT_LT(cam->worldToScreenPoint(vec3(10, 0, 3)).x, 270);
+    // Screen to world and back.
+    cam->transform().setPosition(vec3(1, 2, 3));
+    vec3 w = cam->screenToWorldPoint(vec3(100, 700, 12));
+    vec3 back = cam->worldToScreenPoint(w);
+    EXPECT_NEAR(back.x, 100, 0.01f);
+    EXPECT_NEAR(back.y, 700, 0.01f);
+    EXPECT_NEAR(back.z, 12, 1e-3f);
+    vec3 origin, dir;
+    cam->screenPointToRay(vec2(270, 480), origin, dir);
+    EXPECT_NEAR(glm::dot(dir, cam->transform().forward()), 1, 1e-4f);
+}
+
+TEST(Camera, ReadsPerspectiveFromSceneData) {
+    Runtime rt;
+    Camera* cam = addCamera(rt, "C", "MainCamera");
+    json data = json::parse(R"({"fieldOfView": 40, "nearClipPlane": 0.5, "farClipPlane": 250,
+        "clearFlags": 1, "backgroundColor": [0.1, 0.2, 0.3, 1]})");
+    Fields f = Fields::reader(data, cam, nullptr);
+    cam->describe(f);
+    EXPECT_TRUE(f.errors().empty());
+    EXPECT_FLOAT_EQ(cam->fieldOfView(), 40);
+    EXPECT_FLOAT_EQ(cam->farClipPlane(), 250);
+    EXPECT_EQ(cam->clearFlags(), CameraClear::SolidColor);
+    // A near plane of zero or a far plane before it would break the depth buffer; both are clamped.
+    cam->setNearClipPlane(0);
+    cam->setFarClipPlane(-1);
+    EXPECT_GT(cam->safeNear(), 0);
+    EXPECT_GT(cam->safeFar(), cam->safeNear());
+}
