@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace engine {
 namespace {
@@ -247,6 +248,19 @@ void FrameBuilder::addParticles(RenderWorld& world, RenderFrame& frame) {
         auto [it, added] = index.try_emplace(key, frame.particles.size());
         if (added) frame.particles.push_back({tex, blend, fog, {}});
         ParticleGeometry::append(ps, frame.view, frame.particles[it->second].vertices);
+    });
+    // Trails are ribbons of the same kind; their order within a batch does not matter.
+    world.renderers.each([&](Renderer& r) {
+        auto* trail = dynamic_cast<TrailRenderer*>(&r);
+        if (!trail || !trail->isActiveAndEnabled() || trail->points().size() < 2) return;
+        auto mat = trail->sharedMaterial();
+        std::shared_ptr<Texture> tex = mat && mat->mainTexture() ? mat->mainTexture() : Texture::white();
+        BlendMode blend = mat && mat->blend() == BlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha;
+        bool fog = !mat || mat->shading() == ShadingModel::Lit;
+        auto key = std::make_tuple(tex->id(), static_cast<int>(blend), fog);
+        auto [it, added] = index.try_emplace(key, frame.particles.size());
+        if (added) frame.particles.push_back({tex, blend, fog, {}});
+        ParticleGeometry::appendTrail(*trail, frame.view, frame.particles[it->second].vertices);
     });
     for (auto& b : frame.particles)
         if (b.blend == BlendMode::Alpha) ParticleGeometry::sortBackToFront(b.vertices, frame.view.position);

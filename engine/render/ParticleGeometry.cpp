@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace engine {
 
@@ -47,6 +48,42 @@ void ParticleGeometry::append(const ParticleSystem& ps, const RenderFrame::View&
             {c - ax + ay, vec2(0, 1), col},
         };
         out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    }
+}
+
+void ParticleGeometry::appendTrail(const TrailRenderer& trail, const RenderFrame::View& view,
+                                    std::vector<RenderFrame::ParticleVertex>& out) {
+    const auto& pts = trail.points();
+    if (pts.size() < 2) return;
+    Color tint = trail.sharedMaterial() ? trail.sharedMaterial()->color() : Color(1);
+    float life = std::max(1e-4f, trail.time());
+    auto edge = [&](size_t i, vec3& left, vec3& right, Color& color, float& v) {
+        vec3 p = pts[i].position;
+        vec3 tangent = pts[std::min(i + 1, pts.size() - 1)].position - pts[i > 0 ? i - 1 : 0].position;
+        vec3 side = glm::cross(tangent, view.position - p);
+        float len = glm::length(side);
+        side = len > 1e-6f ? side / len : view.right;
+        // t is 1 at the object (newest point) and 0 at the tail.
+        float t = std::clamp(1 - (trail.clock() - pts[i].born) / life, 0.0f, 1.0f);
+        float w = glm::mix(trail.endWidth(), trail.startWidth(), t) * 0.5f;
+        left = p - side * w;
+        right = p + side * w;
+        color = glm::mix(trail.endColor(), trail.startColor(), t) * tint;
+        v = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+    };
+    vec3 l0, r0, l1, r1;
+    Color c0, c1;
+    float v0, v1;
+    edge(0, l0, r0, c0, v0);
+    for (size_t i = 1; i < pts.size(); ++i) {
+        edge(i, l1, r1, c1, v1);
+        RenderFrame::ParticleVertex a{l0, vec2(0, v0), c0}, b{r0, vec2(1, v0), c0};
+        RenderFrame::ParticleVertex c{r1, vec2(1, v1), c1}, d{l1, vec2(0, v1), c1};
+        out.insert(out.end(), {a, b, c, a, c, d});
+        l0 = l1;
+        r0 = r1;
+        c0 = c1;
+        v0 = v1;
     }
 }
 

@@ -11,6 +11,9 @@ class ParticleGeometry {
 public:
     static void append(const ParticleSystem& system, const RenderFrame::View& view,
                        std::vector<RenderFrame::ParticleVertex>& out);
+    // The camera-facing ribbon of a trail.
+    static void appendTrail(const class TrailRenderer& trail, const RenderFrame::View& view,
+                            std::vector<RenderFrame::ParticleVertex>& out);
     // Orders a batch's quads far to near.
     static void sortBackToFront(std::vector<RenderFrame::ParticleVertex>& vertices, const vec3& eye);
 };

@@ -14,6 +14,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/TrailRenderer.h"
 
 using namespace engine;
 
@@ -221,4 +222,29 @@ TEST(FrameBuilder, NullRendererRecordsStatsInTheRenderStep) {
     const RenderStats& st = s.rt.system<RenderWorld>().lastFrameStats();
     EXPECT_EQ(st.drawCalls, 3);
     EXPECT_EQ(st.frame, s.rt.timeState().frameCount);
+}
+
+TEST(FrameBuilder, ATrailRecordsItsPathAndDrawsItAsARibbon) {
+    Scene s;
+    SceneObject* o = s.rt.createObject("Runner");
+    o->transform().setPosition(vec3(0, 1, 10));
+    auto* trail = o->addComponent<TrailRenderer>();
+    trail->setTime(0.25f);
+    for (int i = 0; i < 10; ++i) {
+        o->transform().setPosition(vec3(0, 1, 10 + static_cast<float>(i) * 0.5f));
+        s.host.runFrames(1);
+    }
+    // A quarter second at 60 frames per second keeps about 15 frames of path.
+    EXPECT_EQ(trail->points().size(), 10u);
+    RenderFrame f;
+    s.plan(&f);
+    ASSERT_EQ(f.particles.size(), 1u);
+    EXPECT_EQ(f.particles[0].vertices.size(), 9u * 6u);
+    Bounds b = trail->bounds();
+    EXPECT_NEAR(b.max().z - b.min().z, 4.5f + 0.3f, 1e-3f);
+    s.host.runFrames(20);  // standing still: the old points age out
+    EXPECT_LE(trail->points().size(), 2u);
+    trail->sceneObject().setActive(false);
+    trail->sceneObject().setActive(true);
+    EXPECT_TRUE(trail->points().empty());
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "TestDisplay.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -155,6 +157,62 @@ TEST_F(WindowRender, CountsTheDrawCallsThePlanPredictsAndDrawsText) {
         for (int x = 4; x < 120; ++x)
             if (brightness(at(vec2(x, y))) > 700) ++white;
     EXPECT_GT(white, 200);
+}
+
+TEST_F(WindowRender, MouseTouchAndKeysReachInputWithTheOriginAtTheBottomLeft) {
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    // The window's own events (the pointer entering it) come first, so they do not land after ours.
+    for (int i = 0; i < 3; ++i) {
+        host->pumpEvents();
+        host->frame(1 / 60.0f);
+        SDL_Delay(20);
+    }
+    host->pumpEvents();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;
+    push(e);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_SPACE;
+    push(k);
+    ASSERT_TRUE(host->pumpEvents());
+    host->frame(1 / 60.0f);
+    EXPECT_TRUE(Input::getMouseButtonDown(0));
+    EXPECT_TRUE(Input::getKeyDown(Key::Space));
+    EXPECT_EQ(Screen::height(), host->drawableHeight());
+    vec3 p = Input::mousePosition();
+    EXPECT_FLOAT_EQ(p.x, 10.0f * static_cast<float>(host->drawableWidth()) / kW);
+    EXPECT_FLOAT_EQ(p.y, static_cast<float>(host->drawableHeight()) - 20.0f * static_cast<float>(host->drawableHeight()) / kH);
+
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    host->pumpEvents();
+    host->frame(1 / 60.0f);
+    EXPECT_TRUE(Input::getMouseButtonUp(0));
+    EXPECT_FALSE(Input::getMouseButton(0));
+
+    // A finger is the pointer too: touch positions are fractions of the window.
+    SDL_Event t{};
+    t.type = SDL_FINGERDOWN;
+    t.tfinger.fingerId = 7;
+    t.tfinger.x = 0.5f;
+    t.tfinger.y = 0.25f;
+    push(t);
+    host->pumpEvents();
+    host->frame(1 / 60.0f);
+    EXPECT_TRUE(Input::getMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(Input::mousePosition().y, 0.75f * static_cast<float>(host->drawableHeight()));
+
+    k.key.keysym.sym = SDLK_F3;
+    push(k);
+    host->pumpEvents();
+    EXPECT_TRUE(rt.system<RenderWorld>().developmentView());
+    k.key.keysym.sym = SDLK_ESCAPE;
+    push(k);
+    EXPECT_FALSE(host->pumpEvents());
 }
 
 TEST(WindowRun, ScreenshotModeWritesThePictureAndExitsZero) {
