@@ -4,7 +4,11 @@
 
 namespace engine {
 
-void DebugLineList::add(const DebugLine& line) {
+void DebugLineList::add(const DebugLine& line, double now) {
+    if (line.frame != sweptFrame_) {
+        sweptFrame_ = line.frame;
+        visible(line.frame, now);
+    }
     if (lines_.size() >= kCapacity) {
         // Drop everything from older frames first; only then the oldest of this frame.
         long long f = line.frame;

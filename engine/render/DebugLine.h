@@ -19,7 +19,9 @@ class DebugLineList {
 public:
     static constexpr size_t kCapacity = 65536;
 
-    void add(const DebugLine& line);
+    // `now` is the real time of the frame being drawn in; the first line of a new frame sweeps
+    // out the expired ones, so a headless run that draws lines every frame stays small.
+    void add(const DebugLine& line, double now);
     // Lines visible in `frame` at real time `now`; drops the expired ones.
     const std::vector<DebugLine>& visible(long long frame, double now);
     const std::vector<DebugLine>& all() const { return lines_; }
@@ -27,6 +29,7 @@ public:
 
 private:
     std::vector<DebugLine> lines_;
+    long long sweptFrame_ = -1;
 };
 
 }  // namespace engine

@@ -8,6 +8,12 @@
 
 #include <cstdlib>
 
+// Under the leak checker of sanitizer builds: the GL driver and the desktop bus that SDL opens keep
+// allocations until exit, and the driver is unloaded before the check, so its allocations cannot
+// even be named in a suppression. This program does not check for leaks; the engine's headless
+// code is leak-checked by every other test program that uses it.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace vaultrun_test {
 namespace {
 
