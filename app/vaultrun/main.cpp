@@ -1,20 +1,123 @@
+// The game: a window at the boot scene, or a headless run that prints what happened as JSON.
+// `vaultrun --help` lists every option.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
-#include "engine/core/HeadlessHost.h"
+#include "CommandLine.h"
+#include "RaceReport.h"
+#include "engine/core/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DataPath.h"
+#include "engine/platform/ScenarioRunner.h"
+#include "engine/render/WindowOptions.h"
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+int fail(int code, const std::string& reason) {
+    std::fprintf(stderr, "vaultrun: %s%s\n", reason.c_str(), code == 2 ? " (see vaultrun --help)" : "");
+    return code;
+}
+
+// Same rule as the runtime's: the environment, else the folder the build was made from.
+std::string contentDirOf(const CommandLine& cl) {
+    if (!cl.contentDir.empty()) return cl.contentDir;
+    if (const char* env = std::getenv("VAULTRUN_CONTENT_DIR"); env && *env) return env;
+    return VAULTRUN_CONTENT_DIR;
+}
+
+int runWindow(const CommandLine& cl) {
+    engine::Runtime runtime(engine::RuntimeOptions{cl.contentDir, cl.seed.value_or(12345)});
+    engine::WindowOptions options;
+    options.screenshotPath = cl.screenshotFile;
+    options.frames = cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
+    if (!cl.sceneName.empty()) {
+        if (!runtime.sceneByName(cl.sceneName)) return fail(1, "scene '" + cl.sceneName + "' is not in the build list of " + runtime.contentDir());
+        options.scene = cl.sceneName;
+    } else if (!runtime.loadScene(0)) {
+        return fail(1, "no boot scene: the build list of " + runtime.contentDir() + " is empty or missing");
+    }
+    return engine::runWindowed(runtime, options);
+}
+
+int runHeadless(const CommandLine& cl) {
+    engine::ScenarioOptions options;
+    options.sceneFile = cl.sceneFile;
+    options.sceneName = cl.level > 0 ? "Level_" + std::to_string(cl.level) : cl.sceneName;
+    options.contentDir = cl.contentDir;
+    options.seed = cl.seed.value_or(options.seed);
+    options.frames = cl.frames.value_or(cl.level > 0 ? CommandLine::kLevelFrameCap : CommandLine::kDefaultFrames);
+    options.seconds = cl.seconds;
+    options.dumps = cl.dumps;
+    options.traces = cl.traces;
+    if (!cl.timelineFile.empty()) {
+        std::string error;
+        if (!engine::ScenarioTimeline::readFile(cl.timelineFile, options.timeline, error)) return fail(2, "timeline " + error);
+    }
+    if (cl.level > 0) {
+        options.stopWhen = [](engine::Runtime& rt) { return RaceReport::finished(rt); };
+        options.report = [&cl](engine::Runtime& rt, json& out) {
+            out["level"] = cl.level;
+            out["finished"] = RaceReport::finished(rt);
+            out["standings"] = RaceReport::standings(rt);
+        };
+    }
+
+    engine::Log::setEcho(false);
+    json out;
+    std::string error;
+    if (!engine::ScenarioRunner::runFresh(std::move(options), out, error)) return fail(1, error);
+    std::cout << out.dump(cl.pretty ? 2 : -1, ' ', false, json::error_handler_t::replace) << std::endl;
+    return 0;
+}
+
+// Files and folders named on the command line must be there before anything runs.
+bool checkPaths(const CommandLine& cl, std::string& error) {
+    std::error_code ec;
+    if (!cl.contentDir.empty() && !fs::is_directory(cl.contentDir, ec)) error = "no content folder '" + cl.contentDir + "'";
+    else if (!cl.sceneFile.empty() && !fs::is_regular_file(cl.sceneFile, ec) &&
+             !fs::is_regular_file(contentDirOf(cl) + "/" + cl.sceneFile + ".json", ec))
+        error = "no scene file '" + cl.sceneFile + "'";
+    else if (!cl.timelineFile.empty() && !fs::is_regular_file(cl.timelineFile, ec))
+        error = "no timeline file '" + cl.timelineFile + "'";
+    return error.empty();
+}
+
+int run(int argc, char** argv) {
+    CommandLine cl;
+    std::string error;
+    if (!CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), cl, error)) return fail(2, error);
+    if (cl.mode == CommandLine::Mode::Help) {
+        std::cout << CommandLine::help();
+        return 0;
+    }
+    if (!checkPaths(cl, error)) return fail(2, error);
+    if (!cl.dataDir.empty()) engine::DataPath::setPersistentDataPath(cl.dataDir);
+
+    switch (cl.mode) {
+        case CommandLine::Mode::CheckContent: return engine::checkContent(contentDirOf(cl), std::cout);
+        case CommandLine::Mode::Window:
+        case CommandLine::Mode::Screenshot: return runWindow(cl);
+        case CommandLine::Mode::Headless:
+        case CommandLine::Mode::Level: return runHeadless(cl);
+        case CommandLine::Mode::Help: break;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    long long frames = 120;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) frames = std::stoll(argv[++i]);
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        return fail(1, std::string("stopped: ") + e.what());
     }
-    engine::Runtime rt;
-    engine::HeadlessHost host(rt);
-    rt.loadScene(0);
-    host.runFrames(frames);
-    std::printf("scene %s\n", rt.activeScene().name.c_str());
-    return 0;
 }

@@ -1,0 +1,249 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "engine/platform/ScenarioValue.h"
+
+namespace {
+
+struct Option {
+    const char* name;
+    bool takesValue;
+    bool repeatable;
+    bool headlessOnly;
+};
+
+const Option kOptions[] = {
+    {"--headless", false, false, false},   {"--scene-file", true, false, true}, {"--scene", true, false, false},
+    {"--level", true, false, true},        {"--content-dir", true, false, false}, {"--data-dir", true, false, false},
+    {"--frames", true, false, false},      {"--seconds", true, false, true},     {"--timeline", true, false, true},
+    {"--dump", true, true, true},          {"--trace", true, true, true},        {"--seed", true, false, false},
+    {"--screenshot", true, false, false},  {"--check-content", false, false, false}, {"--pretty", false, false, true},
+};
+
+const Option* findOption(const std::string& name) {
+    for (const auto& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            out = CommandLine{};
+            out.mode = Mode::Help;
+            return true;
+        }
+
+    CommandLine c;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
+            value = name.substr(name.find('=') + 1);
+            name = name.substr(0, name.find('='));
+        }
+        const Option* option = findOption(name);
+        if (!option) {
+            error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
+            return false;
+        }
+        if (!option->repeatable && seen.count(name)) {
+            error = name + " given twice";
+            return false;
+        }
+        seen.insert(name);
+        if (!option->takesValue) {
+            if (value) {
+                error = name + " takes no value";
+                return false;
+            }
+        } else if (!value) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (option->takesValue && value->empty()) {
+            error = name + " needs a value";
+            return false;
+        }
+
+        const std::string& v = value ? *value : std::string();
+        if (name == "--scene-file") c.sceneFile = v;
+        else if (name == "--scene") c.sceneName = v;
+        else if (name == "--content-dir") c.contentDir = v;
+        else if (name == "--data-dir") c.dataDir = v;
+        else if (name == "--timeline") c.timelineFile = v;
+        else if (name == "--screenshot") c.screenshotFile = v;
+        else if (name == "--pretty") c.pretty = true;
+        else if (name == "--level") {
+            if (!parseNumber(v, c.level) || c.level < 1) {
+                error = "--level needs a level number of 1 or more, not '" + v + "'";
+                return false;
+            }
+        } else if (name == "--frames") {
+            long long n = 0;
+            if (!parseNumber(v, n) || n < 0) {
+                error = "--frames needs a whole number of 0 or more, not '" + v + "'";
+                return false;
+            }
+            c.frames = n;
+        } else if (name == "--seconds") {
+            double t = 0;
+            if (!parseNumber(v, t) || !std::isfinite(t) || t < 0) {
+                error = "--seconds needs a number of game seconds of 0 or more, not '" + v + "'";
+                return false;
+            }
+            c.seconds = t;
+        } else if (name == "--seed") {
+            uint64_t s = 0;
+            if (!parseNumber(v, s)) {
+                error = "--seed needs a whole number of 0 or more, not '" + v + "'";
+                return false;
+            }
+            c.seed = s;
+        } else if (name == "--dump" || name == "--trace") {
+            std::string why;
+            if (!engine::ScenarioValue::parse(v, why)) {
+                error = name + ": " + why;
+                return false;
+            }
+            (name == "--dump" ? c.dumps : c.traces).push_back(v);
+        }
+    }
+
+    bool headless = seen.count("--headless") > 0;
+    if (seen.count("--check-content")) {
+        for (const auto& s : seen)
+            if (s != "--check-content" && s != "--content-dir") {
+                error = "--check-content takes only --content-dir, not " + s;
+                return false;
+            }
+        c.mode = Mode::CheckContent;
+        out = c;
+        return true;
+    }
+    if (!c.screenshotFile.empty() && headless) {
+        error = "--screenshot draws in a window and cannot run --headless";
+        return false;
+    }
+    if (!headless)
+        for (const auto& o : kOptions)
+            if (o.headlessOnly && seen.count(o.name)) {
+                error = std::string(o.name) + " needs --headless";
+                return false;
+            }
+    if (!c.sceneFile.empty() && !c.sceneName.empty()) {
+        error = "give --scene-file or --scene, not both";
+        return false;
+    }
+    if (c.level > 0 && (!c.sceneFile.empty() || !c.sceneName.empty())) {
+        error = "--level races scene Level_N; drop --scene and --scene-file";
+        return false;
+    }
+    if (c.frames && c.seconds) {
+        error = "give --frames or --seconds, not both";
+        return false;
+    }
+    if (!c.screenshotFile.empty() && c.frames && *c.frames < 1) {
+        error = "--screenshot needs --frames of 1 or more";
+        return false;
+    }
+    if (!c.screenshotFile.empty()) c.mode = Mode::Screenshot;
+    else if (c.level > 0) c.mode = Mode::Level;
+    else if (headless) c.mode = Mode::Headless;
+    else c.mode = Mode::Window;
+    out = c;
+    return true;
+}
+
+std::string CommandLine::help() {
+    std::string members, line;
+    for (const auto& m : engine::ScenarioValue::objectMembers()) {
+        std::string item = (line.empty() ? "" : " ") + m + ",";
+        if (line.size() + item.size() > 74) {
+            members += line + "\n" + std::string(26, ' ');
+            line.clear();
+            item = m + ",";
+        }
+        line += item;
+    }
+    members += line.substr(0, line.size() - 1);
+    return R"(Usage: vaultrun [options]
+
+Play:
+  (no options)            open the game window at the boot scene (build index 0)
+  --scene NAME            start at this build-list scene instead (window, --screenshot, --headless)
+  --screenshot FILE       open the window, run --frames frames (default 120), write the last as a PNG
+  --frames N              frames to run; in a window 0 runs until it is closed
+
+Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard output):
+  --headless              run the boot scene flow (or --scene / --scene-file) for --frames frames
+                          (default 120) and exit 0
+  --scene-file FILE       start from this scene file (templates and assets from the content folder)
+  --level N               race scene "Level_N" until the race ends or --frames frames (default 18000);
+                          adds "level", "finished" and "standings" to the output
+  --frames N | --seconds T
+                          run N frames or T game seconds
+  --timeline FILE         apply the scripted steps of FILE (see below)
+  --dump SPEC             report a value after the last frame (repeatable)
+  --trace SPEC            report a value after every frame (repeatable)
+  --pretty                indent the JSON output
+
+Everywhere:
+  --content-dir DIR       content folder (default: the shipped content/ or $VAULTRUN_CONTENT_DIR)
+  --data-dir DIR          where saved progress lives (default: $XDG_DATA_HOME/vaultrun,
+                          else ~/.local/share/vaultrun)
+  --seed S                seed of the random numbers (default 12345); same seed, same run
+  --check-content         load every scene and template of the content folder, list each fault with
+                          its file and place; exit 1 when there are faults (takes only --content-dir)
+  --help, -h              this text
+
+Output of a headless run:
+  {"frames": N, "gameTime": seconds, "scene": "active scene", "log": [{"level": "info"|"warning"|"error",
+   "text": "..."}, ...], "values": {SPEC: value, ...}, "trace": {SPEC: [value after frame 1, ...]}}
+  The log holds every engine log line of the run (nothing is printed on standard error). Values are
+  JSON as scenes store them: numbers, strings, booleans, arrays for vectors and rotations (Euler
+  degrees), an object's name for a reference, null for none. A SPEC that cannot be read gives
+  {"error": "why"} in its place.
+
+SPEC (names a value by the names in the scene data):
+  OBJECT/Component.field  a field, readable property or method that the component's describe lists,
+                          or "enabled"
+  OBJECT.member           )" + members + R"(
+  The member follows the LAST '.'. OBJECT is an object's name or a '/'-separated path of names from a
+  root ("/Root/Child" or "Root/Child"); names may contain spaces and dots, not '/'. When the part between
+  the last '/' and that '.' is the type name of a component on the object before it, the value is that
+  component's; otherwise the whole part before the '.' names the object. The object is the first match in
+  hierarchy order (roots in order, then depth first), inactive objects included.
+  Examples: "Player/PlayerControl.speed", "Canvas/Panel/Start Button.active", "Racer 2.position".
+
+Timeline file (a JSON array of steps; a step applies at the start of its frame, frames count from 1;
+steps of one frame apply in file order; any step may carry "comment"):
+  {"frame": 10, "pointer": "down", "x": 270, "y": 480}   also "move"; "up" may leave out x and y
+                                                          (pixels, origin bottom-left)
+  {"frame": 12, "key": "K", "state": "down"}             or "up"; names: A-Z, 0-9, Space, Enter, Escape,
+                                                          Backspace, Tab, Left, Right, Up, Down, F1-F12
+  {"frame": 20, "set": "Player/PlayerControl.speed", "value": 3}
+  {"frame": 30, "call": "GameManager/GameManager.StartGame", "args": []}
+  {"frame": 40, "load": "Level_2"}                        a build-list name, a content path, or an index
+  A step that fails while running (no such object, wrong value) is an error line of the log.
+
+Exit codes: 0 done; 1 could not run (scene missing from the build list or unreadable, no window,
+content faults); 2 wrong arguments or a malformed timeline (one line on standard error).
+)";
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The game executable's arguments. Parsing checks the shape of every option (values, numbers,
+// combinations, value names); whether files and folders exist is checked by the caller.
+struct CommandLine {
+    enum class Mode { Window, Screenshot, Headless, Level, CheckContent, Help };
+
+    Mode mode = Mode::Window;
+    std::string sceneFile;     // --scene-file
+    std::string sceneName;     // --scene (build-list name)
+    int level = 0;             // --level
+    std::string contentDir;    // --content-dir
+    std::string dataDir;       // --data-dir
+    std::string screenshotFile;
+    std::string timelineFile;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::optional<uint64_t> seed;
+    std::vector<std::string> dumps;
+    std::vector<std::string> traces;
+    bool pretty = false;
+
+    static constexpr long long kDefaultFrames = 120;
+    static constexpr long long kLevelFrameCap = 18000;  // five minutes of game time at 60 frames a second
+
+    // False with a one-line reason on a wrong argument.
+    static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+    static std::string help();
+};
