@@ -1,6 +1,6 @@
 #include "engine/platform/ScenarioRunner.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -38,7 +38,8 @@ json ScenarioRunner::run(ScenarioOptions options) {
     if (options.seconds) {
         const double end = runtime_.timeState().time + *options.seconds - 1e-9;
         // Same cap as HeadlessHost::runSeconds, so a time scale of 0 still ends.
-        long long cap = static_cast<long long>(*options.seconds / options.frameTime * 1000) + 10;
+        double frames = std::min(*options.seconds / options.frameTime * 1000 + 10, 1e15);
+        long long cap = static_cast<long long>(frames);
         if (runtime_.timeState().time < end)
             host.runUntil([&] { return afterFrame() || runtime_.timeState().time >= end; }, cap);
     } else if (options.frames > 0) {
