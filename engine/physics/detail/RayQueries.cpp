@@ -1,0 +1,136 @@
+#include "engine/physics/detail/RayQueries.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/WorldImpl.h"
+
+namespace engine::detail {
+namespace {
+
+struct Found {
+    ColliderEntry* entry = nullptr;
+    float fraction = 1;
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+};
+
+bool inMask(uint32_t mask, const ColliderEntry& e) { return (mask & (1u << WorldImpl::layerOf(e))) != 0; }
+
+class EngineRayCallback : public btCollisionWorld::RayResultCallback {
+public:
+    EngineRayCallback(WorldImpl& world, const RayQuery& query, std::vector<Found>* all)
+        : world_(world), mask_(query.layerMask), hitTriggers_(query.hitTriggers), all_(all) {}
+
+    // Cheap test per broadphase candidate; addSingleResult makes the final call per collider.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kObjectCollider) {
+            auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+            return !e->dead && (hitTriggers_ || !e->trigger) && inMask(mask_, *e);
+        }
+        if (o->getUserIndex() == kObjectBody) {
+            auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+            for (const ColliderEntry* c : b->children)
+                if (!c->dead && inMask(mask_, *c)) return true;
+        }
+        return false;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = -1, triangle = -1;
+        if (r.m_localShapeInfo) {
+            // Bullet's compound ray test reports the child index with part -1; meshes report part >= 0.
+            if (r.m_localShapeInfo->m_shapePart == -1) child = r.m_localShapeInfo->m_triangleIndex;
+            else triangle = r.m_localShapeInfo->m_triangleIndex;
+        }
+        ColliderEntry* e = world_.colliderOf(r.m_collisionObject, child);
+        if (!e || (e->trigger && !hitTriggers_) || !inMask(mask_, *e)) return m_closestHitFraction;
+        Found f{e, r.m_hitFraction,
+                normalInWorldSpace ? r.m_hitNormalLocal
+                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal,
+                triangle};
+        if (all_) {
+            all_->push_back(f);
+            return m_closestHitFraction;
+        }
+        best = f;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        return r.m_hitFraction;
+    }
+
+    Found best;
+
+private:
+    WorldImpl& world_;
+    uint32_t mask_;
+    bool hitTriggers_;
+    std::vector<Found>* all_;
+};
+
+// Normalised direction and clamped length; false when the query cannot hit anything.
+bool prepare(const RayQuery& q, vec3& direction, float& length) {
+    if (!std::isfinite(q.origin.x) || !std::isfinite(q.origin.y) || !std::isfinite(q.origin.z)) return false;
+    const float d = glm::length(q.direction);
+    if (!(d > 1e-12f) || !std::isfinite(d)) return false;
+    if (!(q.maxDistance > 0)) return false;
+    direction = q.direction / d;
+    length = std::min(q.maxDistance, kMaxRayLength);
+    return true;
+}
+
+void fill(RaycastHit& hit, const Found& f, const vec3& origin, const vec3& direction, float length) {
+    hit.distance = f.fraction * length;
+    hit.point = origin + direction * hit.distance;
+    vec3 n = fromBt(f.normal);
+    const float nl = glm::length(n);
+    hit.normal = nl > 1e-12f ? n / nl : -direction;
+    Collider* c = f.entry->collider;
+    RigidBody* body = f.entry->owner && !f.entry->owner->dead ? f.entry->owner->body : nullptr;
+    hit.collider = Ref<Collider>(c);
+    hit.rigidBody = Ref<RigidBody>(body);
+    hit.transform = Ref<Transform>(body ? &body->transform() : &c->transform());
+    hit.triangleIndex = f.triangle;
+}
+
+}  // namespace
+
+bool raycastNearest(WorldImpl& world, const RayQuery& query, RaycastHit* hit) {
+    vec3 direction;
+    float length = 0;
+    if (!prepare(query, direction, length)) return false;
+    const btVector3 from = toBt(query.origin), to = toBt(query.origin + direction * length);
+    EngineRayCallback callback(world, query, nullptr);
+    world.world().rayTest(from, to, callback);
+    if (!callback.best.entry) return false;
+    if (hit) fill(*hit, callback.best, query.origin, direction, length);
+    return true;
+}
+
+std::vector<RaycastHit> raycastEvery(WorldImpl& world, const RayQuery& query) {
+    std::vector<RaycastHit> out;
+    vec3 direction;
+    float length = 0;
+    if (!prepare(query, direction, length)) return out;
+    std::vector<Found> found;
+    EngineRayCallback callback(world, query, &found);
+    world.world().rayTest(toBt(query.origin), toBt(query.origin + direction * length), callback);
+    // One hit per collider (a mesh reports every triangle it crosses), nearest first.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;
+    });
+    std::vector<const ColliderEntry*> seen;
+    for (const Found& f : found) {
+        if (std::find(seen.begin(), seen.end(), f.entry) != seen.end()) continue;
+        seen.push_back(f.entry);
+        fill(out.emplace_back(), f, query.origin, direction, length);
+    }
+    return out;
+}
+
+}  // namespace engine::detail

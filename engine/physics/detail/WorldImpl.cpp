@@ -1,0 +1,619 @@
+#include "engine/physics/detail/WorldImpl.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ColliderShapes.h"
+
+namespace engine::detail {
+namespace {
+
+int groupBit(int layer) { return static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u)); }
+
+void recordChain(std::vector<const Transform*>& chain, const Transform& t) {
+    chain.clear();
+    for (const Transform* p = t.parent(); p; p = p->parent()) chain.push_back(p);
+}
+
+bool sameChain(const std::vector<const Transform*>& chain, const Transform& t) {
+    size_t i = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent(), ++i)
+        if (i >= chain.size() || chain[i] != p) return false;
+    return i == chain.size();
+}
+
+int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+bool nearlyEqual(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::abs(a.getRotation().dot(b.getRotation())) > 1 - 1e-7f;
+}
+
+btVector3 axisFactors(RigidBodyConstraints c, RigidBodyConstraints x, RigidBodyConstraints y, RigidBodyConstraints z) {
+    return btVector3(hasAll(c, x) ? 0 : 1, hasAll(c, y) ? 0 : 1, hasAll(c, z) ? 0 : 1);
+}
+
+bool isExactMesh(const Collider& c) {
+    return c.kind() == Collider::Kind::Mesh && !static_cast<const MeshCollider&>(c).convex();
+}
+
+// One side of a candidate pair, as the filtering rules see it.
+struct Side {
+    const BodyEntry* body = nullptr;
+    bool trigger = false;
+    bool dynamic = false;
+    int layer = 0;
+    bool known = false;
+};
+
+Side sideOf(const btCollisionObject* o) {
+    Side s;
+    if (o->getUserIndex() == kObjectBody) {
+        auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+        if (b->dead) return s;
+        s = {b, false, !b->kinematic, b->transform->sceneObject().layer() & 31, true};
+    } else if (o->getUserIndex() == kObjectCollider) {
+        auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+        if (e->dead) return s;
+        s = {e->owner, e->trigger, false, WorldImpl::layerOf(*e), true};
+    }
+    return s;
+}
+
+bool sidesMayPair(const Side& a, const Side& b) {
+    if (!a.known || !b.known) return false;
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) return a.body || b.body;
+    return a.dynamic || b.dynamic;
+}
+
+}  // namespace
+
+btTransform ColliderEntry::worldPose() const {
+    vec3 p = transform->position();
+    quat q = transform->rotation();
+    return makeTransform(p + q * shapeOffset, q);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    return world_.objectsMayPair(static_cast<const btCollisionObject*>(a->m_clientObject),
+                                 static_cast<const btCollisionObject*>(b->m_clientObject), false);
+}
+
+bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    return btCollisionDispatcher::needsCollision(a, b) && world_.objectsMayPair(a, b, true);
+}
+
+WorldImpl::WorldImpl(Runtime& runtime)
+    : runtime_(runtime),
+      dispatcher_(&config_, *this),
+      world_(&dispatcher_, &broadphase_, &solver_, &config_),
+      pairFilter_(*this) {
+    world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    world_.setGravity(toBt(gravity_));
+    // Static objects sleep and get their bounds refreshed only when code moves them.
+    world_.setForceUpdateAllAabbs(false);
+    for (auto& m : layerCollisionMask) m = ~0u;
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& b : bodies_) {
+        removeFromWorld(*b);
+        if (!b->dead && b->body) b->body->entry_ = nullptr;
+    }
+    for (auto& c : colliders_) {
+        removeFromWorld(*c);
+        if (!c->dead && c->collider) c->collider->entry_ = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- registration
+
+ColliderEntry* WorldImpl::addCollider(Collider& c) {
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &c;
+    e->transform = &c.transform();
+    e->id = nextId_++;
+    ColliderEntry* raw = e.get();
+    colliders_.push_back(std::move(e));
+    structureDirty_ = true;
+    return raw;
+}
+
+void WorldImpl::removeCollider(ColliderEntry& e) {
+    e.dead = true;
+    e.collider = nullptr;
+    haveDead_ = structureDirty_ = true;
+}
+
+void WorldImpl::colliderShapeChanged(ColliderEntry& e) {
+    e.shapeDirty = true;
+    structureDirty_ = true;
+}
+
+void WorldImpl::colliderRoleChanged(ColliderEntry& e) {
+    e.placementDirty = true;
+    structureDirty_ = true;
+}
+
+BodyEntry* WorldImpl::addBody(RigidBody& b) {
+    auto e = std::make_unique<BodyEntry>();
+    e->body = &b;
+    e->transform = &b.transform();
+    e->id = nextId_++;
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(b.mass(), 1e-7f), nullptr, &emptyShape_);
+    e->rb = std::make_unique<btRigidBody>(info);
+    e->rb->setUserPointer(e.get());
+    e->rb->setUserIndex(kObjectBody);
+    e->rb->setLinearVelocity(toBt(b.velocity_));
+    e->rb->setAngularVelocity(toBt(b.angularVelocity_));
+    // Colliders at or below it may change hands.
+    for (auto& c : colliders_)
+        if (!c->dead && c->transform->isChildOf(e->transform)) c->ownerCheck = true;
+    BodyEntry* raw = e.get();
+    bodies_.push_back(std::move(e));
+    structureDirty_ = true;
+    return raw;
+}
+
+void WorldImpl::removeBody(BodyEntry& e) {
+    if (e.body && e.inWorld) {
+        e.body->velocity_ = fromBt(e.rb->getLinearVelocity());
+        e.body->angularVelocity_ = fromBt(e.rb->getAngularVelocity());
+    }
+    e.dead = true;
+    e.body = nullptr;
+    haveDead_ = structureDirty_ = true;
+}
+
+void WorldImpl::bodyLayoutChanged(BodyEntry& e) {
+    e.layoutDirty = true;
+    structureDirty_ = true;
+}
+
+void WorldImpl::applyBodyProperties(BodyEntry& b) {
+    if (b.dead || !b.body) return;
+    const RigidBody& body = *b.body;
+    btRigidBody& rb = *b.rb;
+    if (b.kinematic) {
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        // Mass 0 marks the body static; a kinematic body must stay non-static to be swept each step.
+        rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        float mass = std::max(body.mass(), 1e-7f);
+        btVector3 inertia(1, 1, 1);
+        if (rb.getCollisionShape() != &emptyShape_) rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        else inertia *= 0.1f * mass;
+        rb.setMassProps(mass, inertia);
+        rb.setCollisionFlags(rb.getCollisionFlags() &
+                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        rb.updateInertiaTensor();
+    }
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    if (body.useGravity() && !b.kinematic) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(toBt(gravity_));
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    using C = RigidBodyConstraints;
+    const C c = body.constraints();
+    btVector3 linear = axisFactors(c, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
+    btVector3 angular = axisFactors(c, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
+    rb.setLinearFactor(linear);
+    rb.setAngularFactor(angular);
+    rb.setLinearVelocity(rb.getLinearVelocity() * linear);
+    rb.setAngularVelocity(rb.getAngularVelocity() * angular);
+    rb.setDamping(0, 0);  // drag is applied by the world in the engine's own form
+    const ColliderEntry* first = b.children.empty() ? nullptr : b.children.front();
+    rb.setFriction(first && first->collider ? first->collider->friction() : 0.6f);
+    rb.setRestitution(first && first->collider ? first->collider->bounciness() : 0);
+    if (!b.kinematic && !b.children.empty()) {
+        // Fast small bodies (bullets) sweep instead of tunnelling through thin walls.
+        btVector3 lo, hi;
+        rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float extent = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+        rb.setCcdMotionThreshold(extent * 0.5f);
+        rb.setCcdSweptSphereRadius(extent * 0.4f);
+    } else {
+        rb.setCcdMotionThreshold(0);
+    }
+}
+
+void WorldImpl::teleportBody(BodyEntry& b) {
+    if (b.dead || !b.inWorld) return;
+    b.rb->setCenterOfMassTransform(bodyPose(b));
+    b.seenVersion = b.transform->version();
+    world_.updateSingleAabb(b.rb.get());
+    placeFollowers(b);
+}
+
+void WorldImpl::setGravity(const vec3& g) {
+    gravity_ = g;
+    world_.setGravity(toBt(g));
+}
+
+size_t WorldImpl::bodyCount() const {
+    return static_cast<size_t>(std::count_if(bodies_.begin(), bodies_.end(), [](auto& b) { return !b->dead; }));
+}
+
+size_t WorldImpl::colliderCount() const {
+    return static_cast<size_t>(
+        std::count_if(colliders_.begin(), colliders_.end(), [](auto& c) { return !c->dead && c->placement != Placement::None; }));
+}
+
+// ---------------------------------------------------------------- filtering
+
+int WorldImpl::layerOf(const ColliderEntry& e) {
+    return e.collider ? e.collider->sceneObject().layer() & 31 : 0;
+}
+
+bool WorldImpl::objectsMayPair(const btCollisionObject* a, const btCollisionObject* b, bool checkLayers) const {
+    Side sa = sideOf(a), sb = sideOf(b);
+    if (!sidesMayPair(sa, sb)) return false;
+    return !checkLayers || (layerCollisionMask[sa.layer] & (1u << sb.layer)) != 0;
+}
+
+bool WorldImpl::collidersMayPair(const ColliderEntry& a, const ColliderEntry& b) const {
+    if (a.dead || b.dead) return false;
+    Side sa{a.owner, a.trigger, a.owner && !a.owner->kinematic && a.placement == Placement::Child, layerOf(a), true};
+    Side sb{b.owner, b.trigger, b.owner && !b.owner->kinematic && b.placement == Placement::Child, layerOf(b), true};
+    return sidesMayPair(sa, sb) && (layerCollisionMask[sa.layer] & (1u << sb.layer)) != 0;
+}
+
+ColliderEntry* WorldImpl::colliderOf(const btCollisionObject* object, int childIndex) const {
+    if (object->getUserIndex() == kObjectCollider) {
+        auto* e = static_cast<ColliderEntry*>(object->getUserPointer());
+        return e->dead ? nullptr : e;
+    }
+    if (object->getUserIndex() != kObjectBody) return nullptr;
+    auto* b = static_cast<BodyEntry*>(object->getUserPointer());
+    ColliderEntry* e = nullptr;
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size())) e = b->children[static_cast<size_t>(childIndex)];
+    else if (b->children.size() == 1) e = b->children.front();
+    return e && !e->dead ? e : nullptr;
+}
+
+// ---------------------------------------------------------------- structure
+
+BodyEntry* WorldImpl::findOwner(const ColliderEntry& e) const {
+    for (const Transform* t = e.transform; t; t = t->parent())
+        for (auto& comp : t->sceneObject().components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->isDestroyed() && rb->entry_)
+                return rb->entry_;
+    return nullptr;
+}
+
+btTransform WorldImpl::bodyPose(const BodyEntry& b) const {
+    return makeTransform(b.transform->position(), b.transform->rotation());
+}
+
+btTransform WorldImpl::localPose(const BodyEntry& b, const ColliderEntry& e) const {
+    return bodyPose(b).inverse() * e.worldPose();
+}
+
+void WorldImpl::removeFromWorld(ColliderEntry& e) {
+    if (e.objectInWorld) world_.removeCollisionObject(e.object.get());
+    e.objectInWorld = false;
+}
+
+void WorldImpl::removeFromWorld(BodyEntry& b) {
+    if (b.inWorld) world_.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    for (ColliderEntry* f : b.followers) removeFromWorld(*f);
+}
+
+bool WorldImpl::ensureShape(ColliderEntry& e, bool hull) {
+    vec3 scale = e.transform->lossyScale();
+    if (e.shape && !e.shapeDirty && e.builtHull == hull && e.shapeScale == scale) return true;
+    std::string error;
+    e.shapeDirty = false;
+    e.builtHull = hull;
+    if (!buildColliderShape(*e.collider, scale, hull, e, error)) {
+        Log::warning(e.collider->typeName() + " on '" + e.collider->sceneObject().name() + "' has no shape: " + error);
+        e.shape.reset();
+        e.shapeScale = scale;
+        return false;
+    }
+    return true;
+}
+
+void WorldImpl::rebuild() {
+    structureDirty_ = false;
+    // Bodies that left: their colliders look for a new owner.
+    for (auto& b : bodies_) {
+        if (!b->dead) continue;
+        removeFromWorld(*b);
+        for (ColliderEntry* m : b->members) {
+            m->owner = nullptr;
+            m->placement = Placement::None;
+            m->placementDirty = m->ownerCheck = true;
+        }
+        b->members.clear();
+        b->children.clear();
+        b->followers.clear();
+    }
+    // Colliders that left.
+    for (auto& c : colliders_) {
+        if (!c->dead) continue;
+        removeFromWorld(*c);
+        if (c->owner) {
+            c->owner->layoutDirty = true;
+            std::erase(c->owner->members, c.get());
+            c->owner = nullptr;
+        }
+    }
+    // Ownership.
+    for (auto& c : colliders_) {
+        if (c->dead || !c->ownerCheck) continue;
+        c->ownerCheck = false;
+        recordChain(c->chain, *c->transform);
+        BodyEntry* owner = findOwner(*c);
+        if (owner == c->owner) continue;
+        if (c->owner) {
+            c->owner->layoutDirty = true;
+            std::erase(c->owner->members, c.get());
+        } else {
+            removeFromWorld(*c);
+        }
+        c->owner = owner;
+        c->placement = Placement::None;
+        c->placementDirty = true;
+        if (owner) {
+            owner->layoutDirty = true;
+            owner->members.push_back(c.get());
+        }
+    }
+    for (auto& c : colliders_)
+        if (!c->dead && c->owner && (c->shapeDirty || c->placementDirty)) c->owner->layoutDirty = true;
+    // Every changing body leaves the world before any shape is rebuilt: a collider that changed hands
+    // may still be a child of its old body's compound.
+    for (auto& b : bodies_)
+        if (!b->dead && b->layoutDirty) removeFromWorld(*b);
+    for (auto& b : bodies_) {
+        if (b->dead) continue;
+        b->depth = depthOf(*b->transform);
+        if (b->layoutDirty) rebuildBody(*b);
+    }
+    std::stable_sort(bodies_.begin(), bodies_.end(), [](auto& a, auto& b) { return a->depth < b->depth; });
+    for (auto& c : colliders_)
+        if (!c->dead && !c->owner && (c->shapeDirty || c->placementDirty)) placeStatic(*c);
+}
+
+void WorldImpl::rebuildBody(BodyEntry& b) {
+    b.layoutDirty = false;
+    // Out of the world first: the old compound still points at shapes about to be rebuilt.
+    removeFromWorld(b);
+    const btTransform keepInterpolation = b.rb->getInterpolationWorldTransform();
+    const bool wasPlaced = b.seenVersion != ~0ull;
+    b.kinematic = b.body->isKinematic();
+    std::sort(b.members.begin(), b.members.end(), [](auto* x, auto* y) { return x->id < y->id; });
+    auto compound = std::make_unique<btCompoundShape>(b.members.size() > 8);
+    b.children.clear();
+    b.followers.clear();
+    int layers = 0;
+    for (ColliderEntry* m : b.members) {
+        const Collider& c = *m->collider;
+        const bool trigger = c.isTrigger();
+        const bool exactMesh = isExactMesh(c);
+        removeFromWorld(*m);  // it may have been static or a follower until now
+        m->placementDirty = false;
+        m->trigger = trigger;
+        if (!ensureShape(*m, exactMesh && !b.kinematic && !trigger)) {
+            m->placement = Placement::None;
+            continue;
+        }
+        m->seenVersion = m->transform->version();
+        recordChain(m->chain, *m->transform);
+        m->local = localPose(b, *m);
+        if (trigger || (exactMesh && b.kinematic)) {
+            m->placement = Placement::Follower;
+            b.followers.push_back(m);
+        } else {
+            m->placement = Placement::Child;
+            m->childIndex = compound->getNumChildShapes();
+            compound->addChildShape(m->local, m->shape.get());
+            b.children.push_back(m);
+            layers |= groupBit(layerOf(*m));
+        }
+    }
+    btRigidBody& rb = *b.rb;
+    rb.setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape_) : compound.get());
+    b.compound = std::move(compound);
+    rb.setCenterOfMassTransform(bodyPose(b));
+    // A kinematic body rebuilt mid-move keeps the velocity of that move.
+    if (b.kinematic && wasPlaced) rb.setInterpolationWorldTransform(keepInterpolation);
+    applyBodyProperties(b);
+    b.seenVersion = b.transform->version();
+    b.pulled = false;
+    world_.addRigidBody(&rb, b.children.empty() ? 0 : layers, b.children.empty() ? 0 : -1);
+    b.inWorld = true;
+    for (ColliderEntry* f : b.followers) {
+        if (!f->object) {
+            f->object = std::make_unique<btCollisionObject>();
+            f->object->setUserPointer(f);
+            f->object->setUserIndex(kObjectCollider);
+        }
+        btCollisionObject& o = *f->object;
+        o.setCollisionShape(f->shape.get());
+        o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                            (f->trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o.setFriction(f->collider->friction());
+        o.setRestitution(f->collider->bounciness());
+        o.forceActivationState(DISABLE_DEACTIVATION);
+        world_.addCollisionObject(&o, groupBit(layerOf(*f)), -1);
+        f->objectInWorld = true;
+    }
+    placeFollowers(b);
+}
+
+void WorldImpl::placeStatic(ColliderEntry& e) {
+    removeFromWorld(e);
+    const Collider& c = *e.collider;
+    e.placementDirty = false;
+    e.trigger = c.isTrigger();
+    e.seenVersion = e.transform->version();
+    recordChain(e.chain, *e.transform);
+    if (!ensureShape(e, c.kind() == Collider::Kind::Mesh && !isExactMesh(c))) {
+        e.placement = Placement::None;
+        return;
+    }
+    if (!e.object) {
+        e.object = std::make_unique<btCollisionObject>();
+        e.object->setUserPointer(&e);
+        e.object->setUserIndex(kObjectCollider);
+    }
+    btCollisionObject& o = *e.object;
+    o.setCollisionShape(e.shape.get());
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                        (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o.setFriction(c.friction());
+    o.setRestitution(c.bounciness());
+    const btTransform pose = e.worldPose();
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    world_.addCollisionObject(&o, groupBit(layerOf(e)), -1);
+    o.forceActivationState(ISLAND_SLEEPING);
+    e.objectInWorld = true;
+    e.placement = Placement::Static;
+}
+
+void WorldImpl::placeFollowers(BodyEntry& b) {
+    const btTransform& pose = b.rb->getWorldTransform();
+    for (ColliderEntry* f : b.followers) {
+        if (!f->objectInWorld) continue;
+        const btTransform at = pose * f->local;
+        f->object->setWorldTransform(at);
+        f->object->setInterpolationWorldTransform(at);
+        world_.updateSingleAabb(f->object.get());
+    }
+}
+
+void WorldImpl::freeDead() {
+    for (auto& c : colliders_)
+        if (c->dead) events_.forget(*c);
+    std::erase_if(colliders_, [](auto& c) { return c->dead; });
+    std::erase_if(bodies_, [](auto& b) { return b->dead; });
+    haveDead_ = false;
+}
+
+// ---------------------------------------------------------------- moves
+
+void WorldImpl::sync() {
+    // A move can reveal a re-parent (new owner) or a new scale (new shape): rebuild, then look again.
+    for (int pass = 0; pass < 3; ++pass) {
+        if (structureDirty_) rebuild();
+        pushMoves();
+        if (!structureDirty_) break;
+    }
+    if (haveDead_ && !dispatching()) freeDead();
+}
+
+void WorldImpl::pushMoves() {
+    for (auto& bp : bodies_) {
+        BodyEntry& b = *bp;
+        if (b.dead || !b.inWorld) continue;
+        bool bodyMoved = false, compoundChanged = false, followerMoved = false;
+        if (b.transform->version() != b.seenVersion) {
+            const btTransform pose = bodyPose(b);
+            // A kinematic body keeps its previous pose as the start of this step's sweep.
+            if (b.kinematic) b.rb->setWorldTransform(pose);
+            else b.rb->setCenterOfMassTransform(pose);
+            b.seenVersion = b.transform->version();
+            bodyMoved = true;
+        }
+        for (ColliderEntry* m : b.members) {
+            if (m->dead || m->placement == Placement::None || m->transform->version() == m->seenVersion) continue;
+            m->seenVersion = m->transform->version();
+            if (!sameChain(m->chain, *m->transform)) {
+                m->ownerCheck = structureDirty_ = true;
+                continue;
+            }
+            if (m->transform->lossyScale() != m->shapeScale) {
+                m->shapeDirty = b.layoutDirty = structureDirty_ = true;
+                continue;
+            }
+            const btTransform local = localPose(b, *m);
+            if (nearlyEqual(local, m->local)) continue;
+            m->local = local;
+            if (m->placement == Placement::Child) {
+                b.compound->updateChildTransform(m->childIndex, local, false);
+                compoundChanged = true;
+            } else {
+                followerMoved = true;
+            }
+        }
+        if (compoundChanged) b.compound->recalculateLocalAabb();
+        if (bodyMoved || compoundChanged) world_.updateSingleAabb(b.rb.get());
+        if (bodyMoved || followerMoved) placeFollowers(b);
+    }
+    for (auto& cp : colliders_) {
+        ColliderEntry& c = *cp;
+        if (c.dead || c.owner || c.placement != Placement::Static || c.transform->version() == c.seenVersion) continue;
+        c.seenVersion = c.transform->version();
+        if (!sameChain(c.chain, *c.transform)) {
+            c.ownerCheck = structureDirty_ = true;
+            continue;
+        }
+        if (c.transform->lossyScale() != c.shapeScale) {
+            c.shapeDirty = structureDirty_ = true;
+            continue;
+        }
+        const btTransform pose = c.worldPose();
+        c.object->setWorldTransform(pose);
+        c.object->setInterpolationWorldTransform(pose);
+        world_.updateSingleAabb(c.object.get());
+    }
+}
+
+void WorldImpl::pull() {
+    for (auto& bp : bodies_) {
+        BodyEntry& b = *bp;
+        if (b.dead || !b.inWorld || b.kinematic) continue;
+        const btTransform& xf = b.rb->getWorldTransform();
+        Transform& t = b.body->transform();
+        // Parents are pulled first, so a child body sees its parent's new pose here.
+        if (!b.pulled || !(xf == b.lastPulled) || t.version() != b.seenVersion) {
+            t.setPositionAndRotation(fromBt(xf.getOrigin()), fromBt(xf.getRotation()));
+            b.lastPulled = xf;
+            b.pulled = true;
+        }
+        b.seenVersion = t.version();
+        for (ColliderEntry* m : b.members)
+            if (!m->dead) m->seenVersion = m->transform->version();
+        placeFollowers(b);
+    }
+}
+
+void WorldImpl::step(float dt) {
+    if (!(dt > 0)) return;
+    sync();
+    for (auto& bp : bodies_) {
+        BodyEntry& b = *bp;
+        if (b.dead || !b.inWorld || b.kinematic) continue;
+        if (float d = b.body->drag(); d > 0) b.rb->setLinearVelocity(b.rb->getLinearVelocity() / (1 + dt * d));
+        if (float d = b.body->angularDrag(); d > 0) b.rb->setAngularVelocity(b.rb->getAngularVelocity() / (1 + dt * d));
+        b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
+    }
+    world_.stepSimulation(dt, 0);
+    ++steps_;
+    pull();
+    events_.collect(*this);
+    events_.dispatch(*this);
+}
+
+}  // namespace engine::detail
