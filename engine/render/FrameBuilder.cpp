@@ -162,6 +162,7 @@ void FrameBuilder::fitShadows(RenderFrame& frame, float distance, int mapSize) {
     mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
     s.shadowViewProjection = proj * lightView;
     s.shadowTexel = texel;
+    s.shadowDistance = distance;
 }
 
 void FrameBuilder::addMeshes(RenderWorld& world, RenderFrame& frame) {

@@ -260,6 +260,7 @@ void GlRenderer::setSceneUniforms(const RenderFrame& f) {
     lit_.set("uViewProjection", f.view.viewProjection);
     lit_.set("uShadowViewProjection", f.sun.shadowViewProjection);
     lit_.set("uShadowNormalOffset", f.sun.shadowTexel * 1.5f);
+    lit_.set("uShadowDistance", std::max(1.0f, f.sun.shadowDistance));
     lit_.set("uCameraPosition", f.view.position);
     lit_.set("uToLight", f.sun.enabled ? -f.sun.direction : vec3(0, 1, 0));
     lit_.set("uLightColor", f.sun.enabled ? rgb(f.sun.color) * f.sun.intensity : vec3(0));

@@ -54,6 +54,7 @@ uniform vec4 uFog;          // start, end, on, -
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uShadow;       // strength, on, texel (uv), soft
+uniform float uShadowDistance;
 out vec4 fragColor;
 
 float shadowAt() {
@@ -77,7 +78,9 @@ void main() {
         float ndl = dot(n, uToLight);
         // A soft two-tone ramp: flat light on the lit side, a gentle terminator, no harsh falloff.
         float direct = smoothstep(-0.05, 0.3, ndl) * (0.5 + 0.2 * clamp(ndl, 0.0, 1.0));
-        direct *= mix(1.0, shadowAt(), uShadow.x);
+        // Shadows fade out before the edge of the shadow map instead of stopping on a line.
+        float fade = smoothstep(uShadowDistance * 0.8, uShadowDistance, length(vWorld - uCameraPosition));
+        direct *= mix(1.0, shadowAt(), uShadow.x * (1.0 - fade));
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         vec3 toEye = normalize(uCameraPosition - vWorld);
         float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 4.0) * 0.2;

@@ -40,6 +40,7 @@ struct RenderFrame {
         float shadowStrength = 0.6f;
         mat4 shadowViewProjection{1};
         float shadowTexel = 0;  // world size of one shadow-map texel
+        float shadowDistance = 0;  // shadows fade out towards this distance from the camera
     };
     // Instances of one mesh sub-mesh with one material: one instanced draw.
     struct MeshBatch {
