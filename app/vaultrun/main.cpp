@@ -26,11 +26,8 @@ int fail(int code, const std::string& reason) {
     return code;
 }
 
-// Same rule as the runtime's: the environment, else the folder the build was made from.
 std::string contentDirOf(const CommandLine& cl) {
-    if (!cl.contentDir.empty()) return cl.contentDir;
-    if (const char* env = std::getenv("VAULTRUN_CONTENT_DIR"); env && *env) return env;
-    return VAULTRUN_CONTENT_DIR;
+    return cl.contentDir.empty() ? engine::defaultContentDir() : cl.contentDir;
 }
 
 int runWindow(const CommandLine& cl) {

@@ -17,10 +17,6 @@ using nlohmann::json;
 namespace {
 Runtime* g_current = nullptr;
 
-std::string defaultContentDir() {
-    if (const char* env = std::getenv("VAULTRUN_CONTENT_DIR"); env && *env) return env;
-    return VAULTRUN_CONTENT_DIR;
-}
 
 template <class F>
 void guarded(Component& c, const char* hook, F&& call) {
@@ -40,6 +36,11 @@ void walk(SceneObject& o, const std::function<void(SceneObject&)>& visit, bool i
     for (Transform* c : kids) walk(c->sceneObject(), visit, includeInactive);
 }
 }  // namespace
+
+std::string defaultContentDir() {
+    if (const char* env = std::getenv("VAULTRUN_CONTENT_DIR"); env && *env) return env;
+    return VAULTRUN_CONTENT_DIR;
+}
 
 Runtime::Runtime(RuntimeOptions options)
     : contentDir_(options.contentDir.empty() ? defaultContentDir() : options.contentDir),

@@ -18,6 +18,9 @@
 
 namespace engine {
 
+// The shipped content folder: $VAULTRUN_CONTENT_DIR, else the folder the build was made from.
+std::string defaultContentDir();
+
 struct RuntimeOptions {
     std::string contentDir;  // empty: the shipped content folder
     uint64_t seed = 12345;
