@@ -538,11 +538,12 @@ void WorldImpl::pushMoves() {
         }
         for (ColliderEntry* m : b.members) {
             if (m->dead || m->placement == Placement::None || m->transform->version() == m->seenVersion) continue;
-            m->seenVersion = m->transform->version();
+            // Re-parented: settle the owner first; the move is taken on the next pass.
             if (!sameChain(m->chain, *m->transform)) {
                 m->ownerCheck = structureDirty_ = true;
                 continue;
             }
+            m->seenVersion = m->transform->version();
             if (m->transform->lossyScale() != m->shapeScale) {
                 m->shapeDirty = b.layoutDirty = structureDirty_ = true;
                 continue;
@@ -564,11 +565,11 @@ void WorldImpl::pushMoves() {
     for (auto& cp : colliders_) {
         ColliderEntry& c = *cp;
         if (c.dead || c.owner || c.placement != Placement::Static || c.transform->version() == c.seenVersion) continue;
-        c.seenVersion = c.transform->version();
         if (!sameChain(c.chain, *c.transform)) {
             c.ownerCheck = structureDirty_ = true;
             continue;
         }
+        c.seenVersion = c.transform->version();
         if (c.transform->lossyScale() != c.shapeScale) {
             c.shapeDirty = structureDirty_ = true;
             continue;
