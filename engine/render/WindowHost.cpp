@@ -69,8 +69,17 @@ bool WindowHost::open(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    int w = std::max(1, options_.width), h = std::max(1, options_.height);
+    SDL_Rect usable;
+    // A portrait window taller than a laptop screen is shrunk to fit, keeping its shape; a
+    // screenshot keeps the size it was asked for.
+    if (options_.screenshotPath.empty() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+        (h > usable.h || w > usable.w)) {
+        float k = std::min(static_cast<float>(usable.w) / static_cast<float>(w), static_cast<float>(usable.h) / static_cast<float>(h)) * 0.95f;
+        w = std::max(1, static_cast<int>(static_cast<float>(w) * k));
+        h = std::max(1, static_cast<int>(static_cast<float>(h) * k));
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
