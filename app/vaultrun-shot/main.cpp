@@ -55,6 +55,12 @@ int main(int argc, char** argv) {
         else if (a == "--screenshot") options.screenshotPath = next();
         else if (a == "--content-dir") ro.contentDir = next();
         else if (a == "--dev") options.developmentView = true;
+        else if (a == "--help" || a == "-h") {
+            std::printf("usage: vaultrun-shot [--scene NAME|PATH] [--frames K] [--screenshot FILE] [--content-dir DIR]\n"
+                        "                     [--dev] [--width W] [--height H]\n"
+                        "       vaultrun-shot --check-png FILE\n");
+            return 0;
+        }
         else if (a == "--width") options.width = std::atoi(next().c_str());
         else if (a == "--height") options.height = std::atoi(next().c_str());
         else {
