@@ -27,8 +27,8 @@ int checkPng(const std::string& file) {
     long most = 0;
     for (auto& [c, n] : counts) most = std::max(most, n);
     double pixels = static_cast<double>(img.width) * img.height;
-    std::printf("check-png: %s %dx%d, %zu colours, most common covers %.1f%%\n", file.c_str(), img.width, img.height,
-                counts.size(), 100.0 * static_cast<double>(most) / pixels);
+    std::printf("check-png: %s %dx%d, %zu colours, most common covers %.1f%%\n", file.c_str(), img.width,
+                img.height, counts.size(), 100.0 * static_cast<double>(most) / pixels);
     bool ok = counts.size() >= 64 && static_cast<double>(most) < 0.9 * pixels;
     if (!ok) std::fprintf(stderr, "check-png: %s looks empty or uniform\n", file.c_str());
     return ok ? 0 : 1;
@@ -50,19 +50,27 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--scene") options.scene = next();
-        else if (a == "--frames") options.frames = std::atoll(next().c_str());
-        else if (a == "--screenshot") options.screenshotPath = next();
-        else if (a == "--content-dir") ro.contentDir = next();
-        else if (a == "--dev") options.developmentView = true;
+        if (a == "--scene")
+            options.scene = next();
+        else if (a == "--frames")
+            options.frames = std::atoll(next().c_str());
+        else if (a == "--screenshot")
+            options.screenshotPath = next();
+        else if (a == "--content-dir")
+            ro.contentDir = next();
+        else if (a == "--dev")
+            options.developmentView = true;
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: vaultrun-shot [--scene NAME|PATH] [--frames K] [--screenshot FILE] [--content-dir DIR]\n"
-                        "                     [--dev] [--width W] [--height H]\n"
-                        "       vaultrun-shot --check-png FILE\n");
+            std::printf(
+                "usage: vaultrun-shot [--scene NAME|PATH] [--frames K] [--screenshot FILE] [--content-dir "
+                "DIR]\n"
+                "                     [--dev] [--width W] [--height H]\n"
+                "       vaultrun-shot --check-png FILE\n");
             return 0;
-        }
-        else if (a == "--width") options.width = std::atoi(next().c_str());
-        else if (a == "--height") options.height = std::atoi(next().c_str());
+        } else if (a == "--width")
+            options.width = std::atoi(next().c_str());
+        else if (a == "--height")
+            options.height = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "unknown argument %s\n", a.c_str());
             return 1;

@@ -31,9 +31,13 @@ float Camera::aspect() const {
     return static_cast<float>(w) / static_cast<float>(h);
 }
 
-float Camera::safeNear() const { return std::max(0.01f, near_); }
+float Camera::safeNear() const {
+    return std::max(0.01f, near_);
+}
 
-float Camera::safeFar() const { return std::max(safeNear() + 0.01f, far_); }
+float Camera::safeFar() const {
+    return std::max(safeNear() + 0.01f, far_);
+}
 
 mat4 Camera::viewMatrix() const {
     const Transform& t = transform();
@@ -61,7 +65,8 @@ vec3 Camera::worldToScreenPoint(const vec3& world) const {
 }
 
 vec3 Camera::screenToWorldPoint(const vec3& screen) const {
-    float w = static_cast<float>(std::max(1, Screen::width())), h = static_cast<float>(std::max(1, Screen::height()));
+    float w = static_cast<float>(std::max(1, Screen::width())),
+          h = static_cast<float>(std::max(1, Screen::height()));
     float ndcX = screen.x / w * 2 - 1, ndcY = screen.y / h * 2 - 1;
     float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView_, 1.0f, 179.0f)) * 0.5f);
     vec3 local(ndcX * tanHalf * aspect() * screen.z, ndcY * tanHalf * screen.z, screen.z);
@@ -84,9 +89,13 @@ void Camera::describe(Fields& f) {
     f.field("depth", depth_);
 }
 
-void Camera::onEnable() { runtime().system<RenderWorld>().cameras.add(this); }
+void Camera::onEnable() {
+    runtime().system<RenderWorld>().cameras.add(this);
+}
 
-void Camera::onDisable() { runtime().system<RenderWorld>().cameras.remove(this); }
+void Camera::onDisable() {
+    runtime().system<RenderWorld>().cameras.remove(this);
+}
 
 }  // namespace engine
 

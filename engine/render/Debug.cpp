@@ -10,11 +10,13 @@ void Debug::drawLine(const vec3& from, const vec3& to, const Color& color, float
     if (!rt) return;
     const TimeState& t = rt->timeState();
     rt->system<RenderWorld>().debugLines().add(
-        DebugLine{from, to, color, depthTest, t.frameCount, t.unscaledTime + static_cast<double>(std::max(0.0f, duration))},
+        DebugLine{from, to, color, depthTest, t.frameCount,
+                  t.unscaledTime + static_cast<double>(std::max(0.0f, duration))},
         t.unscaledTime);
 }
 
-void Debug::drawRay(const vec3& origin, const vec3& direction, const Color& color, float duration, bool depthTest) {
+void Debug::drawRay(const vec3& origin, const vec3& direction, const Color& color, float duration,
+                    bool depthTest) {
     drawLine(origin, origin + direction, color, duration, depthTest);
 }
 

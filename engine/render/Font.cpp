@@ -53,9 +53,13 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
     return out;
 }
 
-const std::string& Font::defaultPath() { return defaultPathStorage(); }
+const std::string& Font::defaultPath() {
+    return defaultPathStorage();
+}
 
-void Font::setDefaultPath(std::string path) { defaultPathStorage() = std::move(path); }
+void Font::setDefaultPath(std::string path) {
+    defaultPathStorage() = std::move(path);
+}
 
 std::shared_ptr<Font> Font::defaultFont() {
     static std::string loadedPath;
@@ -101,16 +105,23 @@ FontAtlas Font::bake(int pixelSize) const {
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, atlas.alpha.data(), side, side, 0, 1, nullptr)) continue;
         stbtt_PackSetOversampling(&pc, 1, 1);
-        int ok = stbtt_PackFontRange(&pc, data_.data(), 0, static_cast<float>(pixelSize), FontAtlas::kFirstCodePoint,
-                                     count, packed.data());
+        int ok = stbtt_PackFontRange(&pc, data_.data(), 0, static_cast<float>(pixelSize),
+                                     FontAtlas::kFirstCodePoint, count, packed.data());
         stbtt_PackEnd(&pc);
         if (ok) break;
     }
     atlas.glyphs.resize(static_cast<size_t>(count));
     for (size_t i = 0; i < packed.size(); ++i) {
         const auto& p = packed[i];
-        atlas.glyphs[i] = Glyph{static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1),
-                                static_cast<float>(p.y1), p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance};
+        atlas.glyphs[i] = Glyph{static_cast<float>(p.x0),
+                                static_cast<float>(p.y0),
+                                static_cast<float>(p.x1),
+                                static_cast<float>(p.y1),
+                                p.xoff,
+                                p.yoff,
+                                p.xoff2,
+                                p.yoff2,
+                                p.xadvance};
     }
     stbtt_fontinfo info;
     stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
@@ -172,8 +183,9 @@ std::vector<GlyphQuad> Font::layout(const std::string& utf8, float pixelSize, ve
         if (cp < FontAtlas::kFirstCodePoint || cp > FontAtlas::kLastCodePoint) cp = '?';
         const Glyph& g = a.glyphs[cp - FontAtlas::kFirstCodePoint];
         if (g.x1 > g.x0 && g.y1 > g.y0) {
-            quads.push_back({vec2(pen.x + g.xoff * k, pen.y + g.yoff * k), vec2(pen.x + g.xoff2 * k, pen.y + g.yoff2 * k),
-                             vec2(g.x0, g.y0) * inv, vec2(g.x1, g.y1) * inv});
+            quads.push_back({vec2(pen.x + g.xoff * k, pen.y + g.yoff * k),
+                             vec2(pen.x + g.xoff2 * k, pen.y + g.yoff2 * k), vec2(g.x0, g.y0) * inv,
+                             vec2(g.x1, g.y1) * inv});
         }
         pen.x += g.advance * k;
     }

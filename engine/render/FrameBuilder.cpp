@@ -62,7 +62,8 @@ long long RenderFrame::triangleCount() const {
     long long n = 0;
     for (const auto* list : {&opaque, &transparent})
         for (const auto& b : *list)
-            n += static_cast<long long>(b.mesh->triangles(b.subMesh).size() / 3) * static_cast<long long>(b.models.size());
+            n += static_cast<long long>(b.mesh->triangles(b.subMesh).size() / 3) *
+                 static_cast<long long>(b.models.size());
     return n;
 }
 
@@ -146,7 +147,8 @@ void FrameBuilder::fitShadows(RenderFrame& frame, float distance, int mapSize) {
     for (float d : {v.nearPlane, distance})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) {
-                vec3 corner = v.position + v.forward * d + v.right * (sx * d * tanY * aspect) + v.up * (sy * d * tanY);
+                vec3 corner =
+                    v.position + v.forward * d + v.right * (sx * d * tanY * aspect) + v.up * (sy * d * tanY);
                 radius = std::max(radius, glm::length(corner - centre));
             }
     radius = std::ceil(radius);
@@ -159,7 +161,8 @@ void FrameBuilder::fitShadows(RenderFrame& frame, float distance, int mapSize) {
     vec4 c = lightView * vec4(centre, 1);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
+    mat4 proj =
+        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
     s.shadowViewProjection = proj * lightView;
     s.shadowTexel = texel;
     s.shadowDistance = distance;
@@ -217,7 +220,12 @@ void FrameBuilder::addMeshes(RenderWorld& world, RenderFrame& frame) {
             if (mesh->triangles(s).empty()) continue;
             std::shared_ptr<Material> mat = slotMaterial(mats, s);
             if (mat->transparent()) {
-                RenderFrame::MeshBatch item{mesh, s, mat, mirrored, mr->receiveShadows(), {model},
+                RenderFrame::MeshBatch item{mesh,
+                                            s,
+                                            mat,
+                                            mirrored,
+                                            mr->receiveShadows(),
+                                            {model},
                                             glm::length(b.center - frame.view.position)};
                 frame.transparent.push_back(std::move(item));
                 continue;
@@ -272,7 +280,8 @@ void FrameBuilder::addOverlay(RenderWorld& world, long long frameNumber, RenderF
         if (a.has_value() != b.has_value()) return false;
         return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
     };
-    auto runFor = [&](const std::shared_ptr<Texture>& tex, const FontAtlas* atlas, const std::shared_ptr<Font>& font,
+    auto runFor = [&](const std::shared_ptr<Texture>& tex, const FontAtlas* atlas,
+                      const std::shared_ptr<Font>& font,
                       const std::optional<ScreenRect>& clip) -> RenderFrame::OverlayRun& {
         if (!frame.overlay.empty()) {
             auto& last = frame.overlay.back();
@@ -285,7 +294,9 @@ void FrameBuilder::addOverlay(RenderWorld& world, long long frameNumber, RenderF
         if (item->quad) {
             const auto& q = *item->quad;
             auto& run = runFor(q.texture, nullptr, nullptr, item->clip);
-            auto vtx = [&](int i) { return RenderFrame::OverlayVertex{q.corners[i].position, q.corners[i].uv, q.corners[i].color}; };
+            auto vtx = [&](int i) {
+                return RenderFrame::OverlayVertex{q.corners[i].position, q.corners[i].uv, q.corners[i].color};
+            };
             run.vertices.insert(run.vertices.end(), {vtx(0), vtx(1), vtx(2), vtx(0), vtx(2), vtx(3)});
         }
         if (item->text) {

@@ -32,10 +32,12 @@ GlProgram::~GlProgram() {
 
 std::string GlProgram::header() {
     if (epoxy_is_desktop_gl()) return "#version 330 core\n";
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2DShadow;\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump "
+           "sampler2DShadow;\n";
 }
 
-bool GlProgram::build(const std::string& name, const char* vertexBody, const char* fragmentBody, std::string& error) {
+bool GlProgram::build(const std::string& name, const char* vertexBody, const char* fragmentBody,
+                      std::string& error) {
     std::string head = header();
     std::string err;
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertexBody, err);

@@ -1,8 +1,8 @@
 #pragma once
+#include <epoxy/gl.h>
+
 #include <map>
 #include <string>
-
-#include <epoxy/gl.h>
 
 #include "engine/core/Math.h"
 

@@ -37,10 +37,13 @@ void configure(GLuint vao, GLuint vbo, const Layout& layout) {
 template <class T>
 void stream(GLuint vbo, const std::vector<T>& data) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(),
+                 GL_STREAM_DRAW);
 }
 
-vec3 rgb(const Color& c) { return vec3(c); }
+vec3 rgb(const Color& c) {
+    return vec3(c);
+}
 
 }  // namespace
 
@@ -155,7 +158,8 @@ RenderStats GlRenderer::draw(const RenderFrame& f) {
         instances.reserve(static_cast<size_t>(f.instanceCount()) + 64);
         for (const auto& s : f.shadows) instances.insert(instances.end(), s.models.begin(), s.models.end());
         for (const auto& b : f.opaque) instances.insert(instances.end(), b.models.begin(), b.models.end());
-        for (const auto& b : f.transparent) instances.insert(instances.end(), b.models.begin(), b.models.end());
+        for (const auto& b : f.transparent)
+            instances.insert(instances.end(), b.models.begin(), b.models.end());
         stream(instanceBuffer_, instances);
 
         drawShadows(f, stats);
@@ -179,8 +183,10 @@ RenderStats GlRenderer::draw(const RenderFrame& f) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const auto& b : f.transparent) {
-            if (b.material->blend() == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (b.material->blend() == BlendMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             drawMeshBatch(b, offset, stats);
             offset += b.models.size();
             ++stats.transparentDraws;
@@ -225,7 +231,8 @@ void GlRenderer::drawShadows(const RenderFrame& f, RenderStats& stats) {
             for (size_t i = 0; i < e.subMeshes.size() && i < 64; ++i) {
                 if (!(s.subMeshMask & (1ull << i))) continue;
                 glDrawElementsInstanced(GL_TRIANGLES, e.subMeshes[i].second, GL_UNSIGNED_INT,
-                                        reinterpret_cast<const void*>(sizeof(uint32_t) * static_cast<size_t>(e.subMeshes[i].first)),
+                                        reinterpret_cast<const void*>(
+                                            sizeof(uint32_t) * static_cast<size_t>(e.subMeshes[i].first)),
                                         count);
                 ++stats.drawCalls;
                 ++stats.shadowDrawCalls;
@@ -271,8 +278,8 @@ void GlRenderer::setSceneUniforms(const RenderFrame& f) {
     lit_.set("uTexture", 0);
     lit_.set("uShadowMap", 1);
     bool shadows = f.sun.shadows && shadowFbo_;
-    shadowVec_ = vec4(f.sun.shadowStrength, shadows ? 1.0f : 0.0f, 1.0f / static_cast<float>(settings_.shadowMapSize),
-                      f.sun.softShadows ? 1.0f : 0.0f);
+    shadowVec_ = vec4(f.sun.shadowStrength, shadows ? 1.0f : 0.0f,
+                      1.0f / static_cast<float>(settings_.shadowMapSize), f.sun.softShadows ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glActiveTexture(GL_TEXTURE0);
@@ -286,8 +293,10 @@ void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceO
     lit_.set("uEmission", m.emission());
     lit_.set("uLit", m.shading() == ShadingModel::Lit ? 1 : 0);
     lit_.set("uUvTransform", vec4(m.textureScale(), m.textureOffset()));
-    if (b.receiveShadows && shadowVec_.y > 0) lit_.set("uShadow", shadowVec_);
-    else lit_.set("uShadow", vec4(0));
+    if (b.receiveShadows && shadowVec_.y > 0)
+        lit_.set("uShadow", shadowVec_);
+    else
+        lit_.set("uShadow", vec4(0));
     glBindTexture(GL_TEXTURE_2D, resources_.texture(m.mainTexture() ? m.mainTexture() : white_));
     if (m.doubleSided()) {
         glDisable(GL_CULL_FACE);
@@ -323,8 +332,10 @@ void GlRenderer::drawParticles(const RenderFrame& f, RenderStats& stats) {
     GLint first = 0;
     for (const auto& b : f.particles) {
         bool additive = b.blend == BlendMode::Additive;
-        if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         particle_.set("uFog", vec4(f.environment.fogStart, f.environment.fogEnd,
                                    f.environment.fog && b.fog ? 1.0f : 0.0f, additive ? 1.0f : 0.0f));
         glBindTexture(GL_TEXTURE_2D, resources_.texture(b.texture));
@@ -352,8 +363,10 @@ void GlRenderer::drawLines(const RenderFrame& f, RenderStats& stats) {
     glEnable(GL_BLEND);
     for (auto* list : {&depthTested, &onTop}) {
         if (list->empty()) continue;
-        if (list == &onTop) glDisable(GL_DEPTH_TEST);
-        else glEnable(GL_DEPTH_TEST);
+        if (list == &onTop)
+            glDisable(GL_DEPTH_TEST);
+        else
+            glEnable(GL_DEPTH_TEST);
         stream(dynamicVbo_[1], *list);
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(list->size() / 7));
         ++stats.drawCalls;
@@ -379,7 +392,8 @@ void GlRenderer::drawOverlay(const RenderFrame& f, RenderStats& stats) {
         if (r.clip) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(r.clip->x), static_cast<GLint>(r.clip->y),
-                      static_cast<GLsizei>(std::max(0.0f, r.clip->width)), static_cast<GLsizei>(std::max(0.0f, r.clip->height)));
+                      static_cast<GLsizei>(std::max(0.0f, r.clip->width)),
+                      static_cast<GLsizei>(std::max(0.0f, r.clip->height)));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

@@ -1,8 +1,8 @@
 #pragma once
+#include <epoxy/gl.h>
+
 #include <memory>
 #include <string>
-
-#include <epoxy/gl.h>
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlResources.h"

@@ -1,10 +1,10 @@
 #pragma once
+#include <epoxy/gl.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <epoxy/gl.h>
 
 namespace engine {
 

@@ -21,9 +21,13 @@ void Light::describe(Fields& f) {
     f.field("shadowDistance", shadowDistance_);
 }
 
-void Light::onEnable() { runtime().system<RenderWorld>().lights.add(this); }
+void Light::onEnable() {
+    runtime().system<RenderWorld>().lights.add(this);
+}
 
-void Light::onDisable() { runtime().system<RenderWorld>().lights.remove(this); }
+void Light::onDisable() {
+    runtime().system<RenderWorld>().lights.remove(this);
+}
 
 }  // namespace engine
 

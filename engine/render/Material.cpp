@@ -1,7 +1,6 @@
 #include "engine/render/Material.h"
 
 #include <atomic>
-
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -28,8 +27,10 @@ bool parseColor(const nlohmann::json& j, Color& out) {
         for (size_t i = 0; i + 1 < s.size(); i += 2) {
             int v = 0;
             for (char ch : s.substr(i + 1, 2)) {
-                int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
-                                                          : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10 : -1;
+                int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+                        : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                        : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                                   : -1;
                 if (d < 0) return false;
                 v = v * 16 + d;
             }
@@ -78,22 +79,33 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::strin
             if (!readVec2(value, m->offset_)) report("material " + m->name_ + ": bad offset");
         } else if (key == "blend") {
             std::string b = value.is_string() ? value.get<std::string>() : "";
-            if (b == "opaque") m->blend_ = BlendMode::Opaque;
-            else if (b == "alpha") m->blend_ = BlendMode::Alpha;
-            else if (b == "additive") m->blend_ = BlendMode::Additive;
-            else report("material " + m->name_ + ": blend must be opaque, alpha or additive");
+            if (b == "opaque")
+                m->blend_ = BlendMode::Opaque;
+            else if (b == "alpha")
+                m->blend_ = BlendMode::Alpha;
+            else if (b == "additive")
+                m->blend_ = BlendMode::Additive;
+            else
+                report("material " + m->name_ + ": blend must be opaque, alpha or additive");
         } else if (key == "shading") {
             std::string s = value.is_string() ? value.get<std::string>() : "";
-            if (s == "lit") m->shading_ = ShadingModel::Lit;
-            else if (s == "unlit") m->shading_ = ShadingModel::Unlit;
-            else report("material " + m->name_ + ": shading must be lit or unlit");
+            if (s == "lit")
+                m->shading_ = ShadingModel::Lit;
+            else if (s == "unlit")
+                m->shading_ = ShadingModel::Unlit;
+            else
+                report("material " + m->name_ + ": shading must be lit or unlit");
         } else if (key == "emission") {
             Color c;
-            if (parseColor(value, c)) m->emission_ = vec3(c);
-            else report("material " + m->name_ + ": bad emission");
+            if (parseColor(value, c))
+                m->emission_ = vec3(c);
+            else
+                report("material " + m->name_ + ": bad emission");
         } else if (key == "doubleSided") {
-            if (value.is_boolean()) m->doubleSided_ = value.get<bool>();
-            else report("material " + m->name_ + ": doubleSided must be true or false");
+            if (value.is_boolean())
+                m->doubleSided_ = value.get<bool>();
+            else
+                report("material " + m->name_ + ": doubleSided must be true or false");
         } else {
             report("material " + m->name_ + ": unknown key " + key);
         }

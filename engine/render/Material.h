@@ -2,9 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Math.h"
@@ -44,7 +43,8 @@ public:
     using TextureResolver = std::function<std::shared_ptr<Texture>(const std::string&)>;
     // Never fails: problems go to `problems` (one line each) and the defaults stand in.
     static std::shared_ptr<Material> fromJson(const nlohmann::json& j, std::string name,
-                                              const TextureResolver& textures, std::string* problems = nullptr);
+                                              const TextureResolver& textures,
+                                              std::string* problems = nullptr);
     nlohmann::json toJson() const;
 
     const std::string& name() const { return name_; }

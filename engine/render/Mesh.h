@@ -72,7 +72,8 @@ public:
     std::shared_ptr<Mesh> clone() const;
     // One mesh holding every piece, positions and normals transformed. With mergeSubMeshes every
     // piece's triangles land in one sub-mesh; otherwise each piece's sub-meshes are kept in order.
-    static std::shared_ptr<Mesh> combine(const std::vector<CombineInstance>& pieces, bool mergeSubMeshes = true);
+    static std::shared_ptr<Mesh> combine(const std::vector<CombineInstance>& pieces,
+                                         bool mergeSubMeshes = true);
 
 private:
     void touch() { ++version_; }

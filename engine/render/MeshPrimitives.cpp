@@ -114,7 +114,8 @@ std::shared_ptr<Mesh> MeshPrimitives::sphere(float radius, int segments, int rin
     for (int r = 0; r <= rings; ++r) {
         float t = static_cast<float>(r) / static_cast<float>(rings);
         float phi = kPi * (t - 0.5f);
-        rows.push_back({std::cos(phi) * radius, std::sin(phi) * radius, vec2(std::cos(phi), std::sin(phi)), t});
+        rows.push_back(
+            {std::cos(phi) * radius, std::sin(phi) * radius, vec2(std::cos(phi), std::sin(phi)), t});
     }
     Builder b;
     revolve(b, rows, segments);
@@ -158,7 +159,8 @@ std::shared_ptr<Mesh> MeshPrimitives::plane(const vec2& size, int divisions) {
     auto stride = static_cast<uint32_t>(divisions + 1);
     for (int j = 0; j <= divisions; ++j) {
         for (int i = 0; i <= divisions; ++i) {
-            vec2 t(static_cast<float>(i) / static_cast<float>(divisions), static_cast<float>(j) / static_cast<float>(divisions));
+            vec2 t(static_cast<float>(i) / static_cast<float>(divisions),
+                   static_cast<float>(j) / static_cast<float>(divisions));
             b.add(vec3((t.x - 0.5f) * size.x, 0, (t.y - 0.5f) * size.y), vec3(0, 1, 0), t);
         }
     }

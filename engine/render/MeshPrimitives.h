@@ -21,7 +21,8 @@ public:
 
     static std::shared_ptr<Mesh> box(const vec3& size = vec3(1));
     static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 16, int rings = 12);
-    static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2, int segments = 16, int capRings = 6);
+    static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2, int segments = 16,
+                                         int capRings = 6);
     static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2, int segments = 16);
     static std::shared_ptr<Mesh> plane(const vec2& size = vec2(10), int divisions = 1);
     static std::shared_ptr<Mesh> quad(const vec2& size = vec2(1));

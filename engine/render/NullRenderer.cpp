@@ -36,6 +36,8 @@ RenderStats NullRenderer::plan(Runtime& runtime, int width, int height, RenderFr
     return s;
 }
 
-void NullRenderer::render() { plan(runtime_, Screen::width(), Screen::height(), &frame_); }
+void NullRenderer::render() {
+    plan(runtime_, Screen::width(), Screen::height(), &frame_);
+}
 
 }  // namespace engine

@@ -52,7 +52,7 @@ void ParticleGeometry::append(const ParticleSystem& ps, const RenderFrame::View&
 }
 
 void ParticleGeometry::appendTrail(const TrailRenderer& trail, const RenderFrame::View& view,
-                                    std::vector<RenderFrame::ParticleVertex>& out) {
+                                   std::vector<RenderFrame::ParticleVertex>& out) {
     const auto& pts = trail.points();
     if (pts.size() < 2) return;
     Color tint = trail.sharedMaterial() ? trail.sharedMaterial()->color() : Color(1);
@@ -99,7 +99,9 @@ void ParticleGeometry::sortBackToFront(std::vector<RenderFrame::ParticleVertex>&
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dist[a] > dist[b]; });
     std::vector<RenderFrame::ParticleVertex> sorted;
     sorted.reserve(v.size());
-    for (size_t i : order) sorted.insert(sorted.end(), v.begin() + static_cast<long>(i * 6), v.begin() + static_cast<long>(i * 6 + 6));
+    for (size_t i : order)
+        sorted.insert(sorted.end(), v.begin() + static_cast<long>(i * 6),
+                      v.begin() + static_cast<long>(i * 6 + 6));
     v.swap(sorted);
 }
 

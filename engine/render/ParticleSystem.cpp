@@ -51,7 +51,9 @@ float ParticleSystem::EmissionModule::rateOverDistance() const {
 void ParticleSystem::EmissionModule::setRateOverDistance(float rate) {
     if (system_) system_->settings_.rateOverDistance = std::max(0.0f, rate);
 }
-bool ParticleSystem::EmissionModule::enabled() const { return system_ && system_->settings_.emissionEnabled; }
+bool ParticleSystem::EmissionModule::enabled() const {
+    return system_ && system_->settings_.emissionEnabled;
+}
 void ParticleSystem::EmissionModule::setEnabled(bool on) {
     if (system_) system_->settings_.emissionEnabled = on;
 }
@@ -182,7 +184,9 @@ void ParticleSystem::spawn(int count, const vec3& from, bool interpolate, float 
         Particle p;
         float speed = sample(s.startSpeed);
         if (world) {
-            vec3 origin = interpolate ? glm::mix(from, here, (static_cast<float>(i) + 1) / static_cast<float>(count)) : here;
+            vec3 origin = interpolate
+                              ? glm::mix(from, here, (static_cast<float>(i) + 1) / static_cast<float>(count))
+                              : here;
             p.position = origin + glm::mat3(toWorld) * pos;
             p.velocity = glm::normalize(t.rotation() * dir) * speed;
         } else {
@@ -194,7 +198,8 @@ void ParticleSystem::spawn(int count, const vec3& from, bool interpolate, float 
         p.rotation = sample(s.startRotation);
         p.angularVelocity = sample(s.angularVelocity);
         if (!s.startColors.empty()) {
-            auto k = std::min(s.startColors.size() - 1, static_cast<size_t>(random01() * static_cast<float>(s.startColors.size())));
+            auto k = std::min(s.startColors.size() - 1,
+                              static_cast<size_t>(random01() * static_cast<float>(s.startColors.size())));
             p.startColor = s.startColors[k];
         } else {
             p.startColor = s.startColor;
@@ -264,7 +269,8 @@ void ParticleSystem::simulate(float dt) {
             if (s.emissionEnabled) {
                 rateAccumulator_ += std::max(0.0f, s.rateOverTime) * step;
                 vec3 from = hasLastPosition_ ? lastEmitterPosition_ : here;
-                if (s.rateOverDistance > 0) distanceAccumulator_ += glm::length(here - from) * s.rateOverDistance;
+                if (s.rateOverDistance > 0)
+                    distanceAccumulator_ += glm::length(here - from) * s.rateOverDistance;
                 // The small allowance keeps a rate of N per second at N per second despite rounding.
                 int byTime = static_cast<int>(rateAccumulator_ + 1e-4f);
                 int byDistance = static_cast<int>(distanceAccumulator_ + 1e-4f);
@@ -353,7 +359,9 @@ void ParticleSystem::onEnable() {
     if (settings_.playOnAwake) play(false);
 }
 
-void ParticleSystem::onDisable() { runtime().system<RenderWorld>().particleSystems.remove(this); }
+void ParticleSystem::onDisable() {
+    runtime().system<RenderWorld>().particleSystems.remove(this);
+}
 
 void ParticleSystem::onLateUpdate() {
     simulate(settings_.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());

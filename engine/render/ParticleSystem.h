@@ -70,35 +70,35 @@ public:
         FloatRange startLifetime{5};
         FloatRange startSpeed{5};
         FloatRange startSize{1};
-        FloatRange startRotation{0};       // degrees
-        FloatRange angularVelocity{0};     // degrees per second
+        FloatRange startRotation{0};    // degrees
+        FloatRange angularVelocity{0};  // degrees per second
         Color startColor{1};
-        std::vector<Color> startColors;    // when set, each particle picks one of these instead
+        std::vector<Color> startColors;  // when set, each particle picks one of these instead
         float gravityModifier = 0;
-        float drag = 0;                    // fraction of velocity lost per second
+        float drag = 0;  // fraction of velocity lost per second
         ParticleSpace simulationSpace = ParticleSpace::Local;
         int maxParticles = 1000;
         bool useUnscaledTime = false;
 
-        float rateOverTime = 10;           // particles per second
-        float rateOverDistance = 0;        // particles per world unit the emitter moves
+        float rateOverTime = 10;     // particles per second
+        float rateOverDistance = 0;  // particles per world unit the emitter moves
         std::vector<ParticleBurst> bursts;
         bool emissionEnabled = true;
 
         ParticleShape shape = ParticleShape::Cone;
         float shapeRadius = 1;
-        float shapeAngle = 25;             // cone half angle, degrees
+        float shapeAngle = 25;  // cone half angle, degrees
         vec3 shapeBoxSize{1};
-        vec3 shapeRotation{0};             // euler degrees; shapes emit along their +Z
+        vec3 shapeRotation{0};  // euler degrees; shapes emit along their +Z
         bool randomDirection = false;
 
         std::vector<Color> colorOverLifetime;  // evenly spaced keys multiplied in; empty: none
         vec2 sizeOverLifetime{1, 1};           // size factor at birth and at death
 
         ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
-        float lengthScale = 2;            // stretched: length = size x lengthScale + speed x velocityScale
+        float lengthScale = 2;  // stretched: length = size x lengthScale + speed x velocityScale
         float velocityScale = 0;
-        std::shared_ptr<Material> material;   // null: a soft white dot, alpha blended
+        std::shared_ptr<Material> material;  // null: a soft white dot, alpha blended
     };
 
     // The emission settings of one system, held apart from it as the game's emission handles are.

@@ -1,7 +1,6 @@
 // Asset loaders of the render module: meshes, textures and materials by content path.
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
@@ -94,8 +93,10 @@ std::shared_ptr<Asset> loadMesh(const AssetRequest& r, std::string& error) {
             mesh->setTriangles(std::move(idx), static_cast<int>(s));
         }
     }
-    if (n.empty()) mesh->recalculateNormals();
-    else mesh->setNormals(std::move(n));
+    if (n.empty())
+        mesh->recalculateNormals();
+    else
+        mesh->setNormals(std::move(n));
     if (!mesh->valid(&error)) {
         error = r.path + ": " + error;
         return nullptr;
@@ -132,7 +133,8 @@ std::shared_ptr<Asset> loadMaterial(const AssetRequest& r, std::string& error) {
     Assets* assets = r.assets;
     auto mat = Material::fromJson(
         j, lastSegment(r.path),
-        [assets](const std::string& path) { return assets ? assets->load<Texture>(path) : nullptr; }, &problems);
+        [assets](const std::string& path) { return assets ? assets->load<Texture>(path) : nullptr; },
+        &problems);
     if (!problems.empty()) Log::warning(r.path + ": " + problems);
     return mat;
 }

@@ -39,7 +39,7 @@ struct RenderFrame {
         bool softShadows = true;
         float shadowStrength = 0.6f;
         mat4 shadowViewProjection{1};
-        float shadowTexel = 0;  // world size of one shadow-map texel
+        float shadowTexel = 0;     // world size of one shadow-map texel
         float shadowDistance = 0;  // shadows fade out towards this distance from the camera
     };
     // Instances of one mesh sub-mesh with one material: one instanced draw.
@@ -50,7 +50,7 @@ struct RenderFrame {
         bool mirrored = false;  // negative-determinant transforms wind the other way
         bool receiveShadows = true;
         std::vector<mat4> models;
-        float distance = 0;     // transparent items: camera distance, drawn far to near
+        float distance = 0;  // transparent items: camera distance, drawn far to near
     };
     // Shadow casters of one mesh. Sub-meshes with see-through materials cast nothing: a batch of
     // whole meshes is one call, otherwise one call per listed sub-mesh.

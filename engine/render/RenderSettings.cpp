@@ -28,9 +28,13 @@ void RenderSettings::describe(Fields& f) {
     f.field("skyGroundColor", values_.skyGround);
 }
 
-void RenderSettings::onEnable() { runtime().system<RenderWorld>().settings.add(this); }
+void RenderSettings::onEnable() {
+    runtime().system<RenderWorld>().settings.add(this);
+}
 
-void RenderSettings::onDisable() { runtime().system<RenderWorld>().settings.remove(this); }
+void RenderSettings::onDisable() {
+    runtime().system<RenderWorld>().settings.remove(this);
+}
 
 }  // namespace engine
 

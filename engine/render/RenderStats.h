@@ -10,8 +10,8 @@ struct RenderStats {
     int opaqueBatches = 0;    // instanced draws of opaque geometry
     int transparentDraws = 0;
     int particleDraws = 0;
-    int overlayDraws = 0;     // lines, screen quads, text
-    int instances = 0;        // mesh instances drawn (opaque + transparent)
+    int overlayDraws = 0;  // lines, screen quads, text
+    int instances = 0;     // mesh instances drawn (opaque + transparent)
     int particles = 0;
     long long triangles = 0;
     long long frame = -1;

@@ -7,8 +7,10 @@
 namespace engine {
 
 void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
-    if (materials_.empty()) materials_.push_back(std::move(m));
-    else materials_[0] = std::move(m);
+    if (materials_.empty())
+        materials_.push_back(std::move(m));
+    else
+        materials_[0] = std::move(m);
 }
 
 void Renderer::describe(Fields& f) {
@@ -17,8 +19,12 @@ void Renderer::describe(Fields& f) {
     f.field("receiveShadows", receiveShadows_);
 }
 
-void Renderer::onEnable() { runtime().system<RenderWorld>().renderers.add(this); }
+void Renderer::onEnable() {
+    runtime().system<RenderWorld>().renderers.add(this);
+}
 
-void Renderer::onDisable() { runtime().system<RenderWorld>().renderers.remove(this); }
+void Renderer::onDisable() {
+    runtime().system<RenderWorld>().renderers.remove(this);
+}
 
 }  // namespace engine

@@ -23,7 +23,8 @@ std::vector<const ScreenItem*> ScreenDrawList::ordered(long long frame) const {
     if (frame != frame_) return out;
     out.reserve(items_.size());
     for (const auto& i : items_) out.push_back(&i);
-    std::stable_sort(out.begin(), out.end(), [](const ScreenItem* a, const ScreenItem* b) { return a->layer < b->layer; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScreenItem* a, const ScreenItem* b) { return a->layer < b->layer; });
     return out;
 }
 

@@ -13,9 +13,15 @@ class Texture;
 class Font;
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // Screen pixels with the origin at the bottom-left corner, y up (as pointer positions are).
@@ -42,8 +48,8 @@ struct ScreenText {
     float size = 16;
     Color color{1};
     TextAnchor anchor = TextAnchor::UpperLeft;
-    bool wrap = false;            // break lines at spaces to fit rect.width
-    std::shared_ptr<Font> font;   // null: the default font
+    bool wrap = false;           // break lines at spaces to fit rect.width
+    std::shared_ptr<Font> font;  // null: the default font
 };
 
 struct ScreenItem {

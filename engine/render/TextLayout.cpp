@@ -43,13 +43,17 @@ std::vector<TextLayout::Quad> TextLayout::layout(Font& font, const ScreenText& t
     int a = static_cast<int>(t.anchor);
     int col = a % 3, row = a / 3;  // 0 upper/left, 1 middle/centre, 2 lower/right
     float top = t.rect.y + t.rect.height;
-    if (row == 1) top = t.rect.y + t.rect.height * 0.5f + total * 0.5f;
-    else if (row == 2) top = t.rect.y + total;
+    if (row == 1)
+        top = t.rect.y + t.rect.height * 0.5f + total * 0.5f;
+    else if (row == 2)
+        top = t.rect.y + total;
     for (size_t i = 0; i < rows.size(); ++i) {
         float width = font.measure(rows[i], t.size).x;
         float x = t.rect.x;
-        if (col == 1) x = t.rect.x + (t.rect.width - width) * 0.5f;
-        else if (col == 2) x = t.rect.x + t.rect.width - width;
+        if (col == 1)
+            x = t.rect.x + (t.rect.width - width) * 0.5f;
+        else if (col == 2)
+            x = t.rect.x + t.rect.width - width;
         float lineTop = top - lineH * static_cast<float>(i);
         for (const GlyphQuad& g : font.layout(rows[i], t.size, vec2(0))) {
             // Glyph quads are y-down from the line's top; flip into y-up screen space.

@@ -12,7 +12,7 @@ namespace engine {
 class TextLayout {
 public:
     struct Quad {
-        vec2 lo, hi;    // bottom-left and top-right corners
+        vec2 lo, hi;      // bottom-left and top-right corners
         vec2 uvLo, uvHi;  // atlas coordinates matching lo and hi
     };
 

@@ -27,7 +27,8 @@ std::shared_ptr<Texture> Texture::softCircle() {
         img.rgba.resize(64 * 64 * 4);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
-                float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1, dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1;
+                float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1,
+                      dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1;
                 float d = std::sqrt(dx * dx + dy * dy);
                 float a = std::clamp(1.0f - d, 0.0f, 1.0f);
                 a = a * a * (3 - 2 * a);

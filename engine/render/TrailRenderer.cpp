@@ -35,7 +35,8 @@ void TrailRenderer::onLateUpdate() {
     while (!points_.empty() && clock_ - points_.front().born > time_) points_.pop_front();
     if (!emitting_) return;
     vec3 here = transform().position();
-    if (points_.size() < 2 || glm::length(here - points_[points_.size() - 2].position) >= minVertexDistance_) {
+    if (points_.size() < 2 ||
+        glm::length(here - points_[points_.size() - 2].position) >= minVertexDistance_) {
         points_.push_back({here, clock_});
         // Bounded even when the time is huge and the object never stops.
         if (points_.size() > 4096) points_.pop_front();

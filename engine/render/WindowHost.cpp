@@ -21,27 +21,39 @@ Key keyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        default: return Key::None;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return Key::None;
     }
 }
 
 double nowSeconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace
 
-WindowHost::WindowHost(Runtime& runtime, WindowOptions options) : runtime_(runtime), options_(std::move(options)) {}
+WindowHost::WindowHost(Runtime& runtime, WindowOptions options)
+    : runtime_(runtime), options_(std::move(options)) {}
 
 WindowHost::~WindowHost() {
     if (context_) {
@@ -75,11 +87,14 @@ bool WindowHost::open(std::string& error) {
     // screenshot keeps the size it was asked for.
     if (options_.screenshotPath.empty() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
         (h > usable.h || w > usable.w)) {
-        float k = std::min(static_cast<float>(usable.w) / static_cast<float>(w), static_cast<float>(usable.h) / static_cast<float>(h)) * 0.95f;
+        float k = std::min(static_cast<float>(usable.w) / static_cast<float>(w),
+                           static_cast<float>(usable.h) / static_cast<float>(h)) *
+                  0.95f;
         w = std::max(1, static_cast<int>(static_cast<float>(w) * k));
         h = std::max(1, static_cast<int>(static_cast<float>(h) * k));
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -93,7 +108,8 @@ bool WindowHost::open(std::string& error) {
     vsync_ = options_.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!options_.vsync) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) refreshRate_ = mode.refresh_rate;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0)
+        refreshRate_ = mode.refresh_rate;
 
     GlRenderer::Settings rs;
     rs.shadowMapSize = options_.shadowMapSize;
@@ -114,7 +130,8 @@ void WindowHost::updateDrawableSize() {
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     drawableW_ = std::max(1, drawableW_);
     drawableH_ = std::max(1, drawableH_);
-    if (Screen::width() != drawableW_ || Screen::height() != drawableH_) Screen::setSize(drawableW_, drawableH_);
+    if (Screen::width() != drawableW_ || Screen::height() != drawableH_)
+        Screen::setSize(drawableW_, drawableH_);
 }
 
 void WindowHost::toggleFullscreen() {
@@ -144,7 +161,8 @@ void WindowHost::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            in.setPointer(e.type == SDL_MOUSEBUTTONDOWN, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            in.setPointer(e.type == SDL_MOUSEBUTTONDOWN,
+                          toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -154,7 +172,8 @@ void WindowHost::handle(const SDL_Event& e) {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
             // Touch positions are 0..1 of the window; only the first finger down is the pointer.
-            vec2 p(e.tfinger.x * static_cast<float>(drawableW_), (1 - e.tfinger.y) * static_cast<float>(drawableH_));
+            vec2 p(e.tfinger.x * static_cast<float>(drawableW_),
+                   (1 - e.tfinger.y) * static_cast<float>(drawableH_));
             auto id = static_cast<long long>(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) {
                 primaryFinger_ = id;
@@ -205,7 +224,8 @@ void WindowHost::frame(float dt, bool capture) {
         const RenderStats& st = world.lastFrameStats();
         char line[160];
         std::snprintf(line, sizeof line, "%.1f ms  %d draws (%d shadow)  %d instances  %d particles",
-                      static_cast<double>(dt) * 1000.0, st.drawCalls, st.shadowDrawCalls, st.instances, st.particles);
+                      static_cast<double>(dt) * 1000.0, st.drawCalls, st.shadowDrawCalls, st.instances,
+                      st.particles);
         float y = static_cast<float>(drawableH_) - 20;
         DebugText::draw(line, 7, y + 1, 14, Color(0, 0, 0, 0.8f));
         DebugText::draw(line, 6, y, 14, Color(1, 1, 0.6f, 1));
@@ -251,9 +271,10 @@ int WindowHost::run() {
             return 2;
         }
         const RenderStats& st = runtime_.system<RenderWorld>().lastFrameStats();
-        Log::info("screenshot written: " + options_.screenshotPath + " (" + std::to_string(st.drawCalls) + " draw calls, " +
-                  std::to_string(st.shadowDrawCalls) + " for shadows, " + std::to_string(st.opaqueBatches) +
-                  " opaque batches, " + std::to_string(st.instances) + " instances)");
+        Log::info("screenshot written: " + options_.screenshotPath + " (" + std::to_string(st.drawCalls) +
+                  " draw calls, " + std::to_string(st.shadowDrawCalls) + " for shadows, " +
+                  std::to_string(st.opaqueBatches) + " opaque batches, " + std::to_string(st.instances) +
+                  " instances)");
     }
     return 0;
 }

@@ -7,7 +7,7 @@ class Runtime;
 
 // How runWindowed opens the window and how long it runs.
 struct WindowOptions {
-    int width = 540;   // portrait by default
+    int width = 540;  // portrait by default
     int height = 960;
     std::string title = "Vaultrun";
     bool fullscreen = false;

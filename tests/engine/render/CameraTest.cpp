@@ -48,10 +48,9 @@ TEST(Camera, ScreenPointsPutPlusXOnTheRightLookingDownPlusZ) {
     };
     float halfH = std::tan(glm::radians(30.0f)) * 10;  // the view's half height at distance 10
     float halfW = halfH * 540.0f / 960.0f;
-    for (const Case& c : {Case{vec3(0, 0, 10), vec3(270, 480, 10)},
-                          Case{vec3(halfW, 0, 10), vec3(540, 480, 10)},
-                          Case{vec3(-halfW, halfH, 10), vec3(0, 960, 10)},
-                          Case{vec3(0, 0, -5), vec3(270, 480, -5)}}) {
+    for (const Case& c :
+         {Case{vec3(0, 0, 10), vec3(270, 480, 10)}, Case{vec3(halfW, 0, 10), vec3(540, 480, 10)},
+          Case{vec3(-halfW, halfH, 10), vec3(0, 960, 10)}, Case{vec3(0, 0, -5), vec3(270, 480, -5)}}) {
         vec3 s = cam->worldToScreenPoint(c.world);
         if (c.screen.z > 0) {
             EXPECT_NEAR(s.x, c.screen.x, 0.05f);

@@ -24,7 +24,8 @@ TEST(DemoScene, LoadsCleanlyAndDrawsInFewCalls) {
     HeadlessHost host(rt);
     host.runFrames(30);
     bool particles = false;
-    for (ParticleSystem* ps : rt.findObjectsOfType<ParticleSystem>()) particles = particles || ps->particleCount() > 0;
+    for (ParticleSystem* ps : rt.findObjectsOfType<ParticleSystem>())
+        particles = particles || ps->particleCount() > 0;
     EXPECT_TRUE(particles);
     RenderFrame frame;
     RenderStats st = NullRenderer::plan(rt, 540, 960, &frame);

@@ -52,7 +52,8 @@ struct Scene {
 
 TEST(FrameBuilder, OpaqueInstancesOfOneMeshAndMaterialAreOneDraw) {
     Scene s;
-    for (int i = 0; i < 150; ++i) s.box(vec3(static_cast<float>(i % 10) * 0.4f - 2, 0, 20 + static_cast<float>(i / 10)), {s.red});
+    for (int i = 0; i < 150; ++i)
+        s.box(vec3(static_cast<float>(i % 10) * 0.4f - 2, 0, 20 + static_cast<float>(i / 10)), {s.red});
     RenderFrame f;
     RenderStats st = s.plan(&f);
     ASSERT_EQ(f.opaque.size(), 1u);
@@ -63,7 +64,8 @@ TEST(FrameBuilder, OpaqueInstancesOfOneMeshAndMaterialAreOneDraw) {
     EXPECT_EQ(st.instances, 150);
 
     for (int i = 0; i < 20; ++i) s.box(vec3(0, 2, 20 + static_cast<float>(i)), {s.blue});
-    for (int i = 0; i < 20; ++i) s.box(vec3(0, 4, 20 + static_cast<float>(i)), {s.blue}, PrimitiveType::Sphere);
+    for (int i = 0; i < 20; ++i)
+        s.box(vec3(0, 4, 20 + static_cast<float>(i)), {s.blue}, PrimitiveType::Sphere);
     st = s.plan(&f);
     EXPECT_EQ(f.opaque.size(), 3u);
     EXPECT_EQ(st.shadowDrawCalls, 2);
@@ -108,7 +110,8 @@ TEST(FrameBuilder, SeeThroughItemsAreSortedFarToNearAndSubMeshesUseTheirSlots) {
     RenderFrame f;
     s.plan(&f);
     ASSERT_EQ(f.transparent.size(), 4u);
-    for (size_t i = 1; i < f.transparent.size(); ++i) EXPECT_GE(f.transparent[i - 1].distance, f.transparent[i].distance);
+    for (size_t i = 1; i < f.transparent.size(); ++i)
+        EXPECT_GE(f.transparent[i - 1].distance, f.transparent[i].distance);
     int bodyOpaque = 0;
     for (const auto& b : f.opaque)
         if (b.mesh == body) {
@@ -142,7 +145,8 @@ TEST(FrameBuilder, CullsWhatTheCameraCannotSeeAndSkipsBrokenMeshes) {
     ASSERT_EQ(f.opaque.size(), 1u);
     EXPECT_EQ(f.opaque[0].models.size(), 1u);
     bool reported = false;
-    for (const auto& e : Log::entries()) reported = reported || e.text.find("mesh 'Broken'") != std::string::npos;
+    for (const auto& e : Log::entries())
+        reported = reported || e.text.find("mesh 'Broken'") != std::string::npos;
     EXPECT_TRUE(reported);
 }
 
@@ -188,7 +192,7 @@ TEST(FrameBuilder, TextAndLinesLiveForTheirFrameOnly) {
     EXPECT_EQ(f.lines.size(), 2u);
     s.host.runFrames(1);
     s.plan(&f);
-    EXPECT_EQ(f.lines.size(), 1u);  // the one-second line remains
+    EXPECT_EQ(f.lines.size(), 1u);   // the one-second line remains
     EXPECT_TRUE(f.overlay.empty());  // text is per frame
     s.host.runFrames(70);
     s.plan(&f);

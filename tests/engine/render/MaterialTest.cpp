@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
@@ -59,10 +58,11 @@ TEST(Material, BadValuesAreReportedAndDefaulted) {
         const char* text;
         const char* problem;
     };
-    for (const Case& c : {Case{R"({"color": "#12"})", "bad color"}, Case{R"({"color": [1, "x", 0]})", "bad color"},
-                          Case{R"({"blend": "glow"})", "blend must be"}, Case{R"({"shading": 3})", "shading must be"},
-                          Case{R"({"tiling": [1]})", "bad tiling"}, Case{R"({"shine": 1})", "unknown key shine"},
-                          Case{R"({"texture": 5})", "texture must be"}, Case{R"([1, 2])", "not a JSON object"}}) {
+    for (const Case& c :
+         {Case{R"({"color": "#12"})", "bad color"}, Case{R"({"color": [1, "x", 0]})", "bad color"},
+          Case{R"({"blend": "glow"})", "blend must be"}, Case{R"({"shading": 3})", "shading must be"},
+          Case{R"({"tiling": [1]})", "bad tiling"}, Case{R"({"shine": 1})", "unknown key shine"},
+          Case{R"({"texture": 5})", "texture must be"}, Case{R"([1, 2])", "not a JSON object"}}) {
         std::string problems;
         auto m = Material::fromJson(json::parse(c.text), "M", nullptr, &problems);
         ASSERT_TRUE(m);
@@ -74,7 +74,8 @@ TEST(Material, BadValuesAreReportedAndDefaulted) {
 
 TEST(Material, LoadsByPathThroughAssetsWithItsTexture) {
     TempContent content;
-    content.write("PlMaterials/PlayerMainMaterial.json", R"({"color": [0.9, 0.7, 0.6], "texture": "textures/Dots"})");
+    content.write("PlMaterials/PlayerMainMaterial.json",
+                  R"({"color": [0.9, 0.7, 0.6], "texture": "textures/Dots"})");
     content.write("PlMaterials/Broken.json", "{ not json");
     Image img;
     img.width = 2;

@@ -27,7 +27,8 @@ void expectOutwardWinding(const Mesh& m) {
 }  // namespace
 
 TEST(Mesh, PrimitivesWindClockwiseFromOutsideWithUnitNormals) {
-    for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+    for (PrimitiveType t :
+         {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
         auto m = MeshPrimitives::shared(t);
         expectOutwardWinding(*m);
         ASSERT_EQ(m->normals().size(), m->vertices().size());
@@ -41,9 +42,10 @@ TEST(Mesh, PrimitiveSizesFollowTheUsualConventions) {
         const char* path;
         vec3 size;
     };
-    for (const Case& c : {Case{"builtin/Cube", vec3(1)}, Case{"builtin/Box", vec3(1)}, Case{"builtin/Sphere", vec3(1)},
-                          Case{"builtin/Capsule", vec3(1, 2, 1)}, Case{"builtin/Cylinder", vec3(1, 2, 1)},
-                          Case{"builtin/Plane", vec3(10, 0, 10)}, Case{"builtin/Quad", vec3(1, 1, 0)}}) {
+    for (const Case& c :
+         {Case{"builtin/Cube", vec3(1)}, Case{"builtin/Box", vec3(1)}, Case{"builtin/Sphere", vec3(1)},
+          Case{"builtin/Capsule", vec3(1, 2, 1)}, Case{"builtin/Cylinder", vec3(1, 2, 1)},
+          Case{"builtin/Plane", vec3(10, 0, 10)}, Case{"builtin/Quad", vec3(1, 1, 0)}}) {
         auto m = MeshPrimitives::byPath(c.path);
         ASSERT_TRUE(m) << c.path;
         vec3 size = m->bounds().size();
@@ -54,10 +56,16 @@ TEST(Mesh, PrimitiveSizesFollowTheUsualConventions) {
     // The plane faces up, the quad faces -Z (towards a camera looking down +Z).
     auto plane = MeshPrimitives::byPath("builtin/Plane");
     const auto& t = plane->triangles();
-    EXPECT_GT(glm::cross(plane->vertices()[t[1]] - plane->vertices()[t[0]], plane->vertices()[t[2]] - plane->vertices()[t[0]]).y, 0);
+    EXPECT_GT(glm::cross(plane->vertices()[t[1]] - plane->vertices()[t[0]],
+                         plane->vertices()[t[2]] - plane->vertices()[t[0]])
+                  .y,
+              0);
     auto quad = MeshPrimitives::byPath("builtin/Quad");
     const auto& q = quad->triangles();
-    EXPECT_LT(glm::cross(quad->vertices()[q[1]] - quad->vertices()[q[0]], quad->vertices()[q[2]] - quad->vertices()[q[0]]).z, 0);
+    EXPECT_LT(glm::cross(quad->vertices()[q[1]] - quad->vertices()[q[0]],
+                         quad->vertices()[q[2]] - quad->vertices()[q[0]])
+                  .z,
+              0);
 }
 
 TEST(Mesh, BuiltInCodeWithSubMeshesAndRejectsBadIndices) {

@@ -105,7 +105,8 @@ TEST(ParticleSystem, PlayOnAwakeStartDelayPauseAndChildren) {
         s.rateOverTime = 60;
         s.startDelay = 0.5f;
     });
-    auto* child = makeSystem(rt, [](auto& s) { s.playOnAwake = false; }, "Child");
+    auto* child = makeSystem(
+        rt, [](auto& s) { s.playOnAwake = false; }, "Child");
     child->transform().setParent(&parent->transform());
     host.runFrames(5);
     EXPECT_FALSE(parent->isPlaying());
@@ -152,14 +153,15 @@ TEST(ParticleSystem, WorldSpaceParticlesStayBehindAMovingEmitter) {
         minZ = std::min(minZ, p.position.z);
         maxZ = std::max(maxZ, p.position.z);
     }
-    EXPECT_LT(minZ, 1.0f);   // a trail along the path, not a clump at the end
+    EXPECT_LT(minZ, 1.0f);  // a trail along the path, not a clump at the end
     EXPECT_GT(maxZ, 9.0f);
 }
 
 TEST(ParticleSystem, ReadsItsSettingsFromSceneData) {
     auto dir = std::filesystem::temp_directory_path() / ("vaultrun-ps-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "Fx.json") << R"({"name": "Fx", "objects": [ {"id": 1, "name": "Confetti", "components": [
+    std::ofstream(dir / "Fx.json")
+        << R"({"name": "Fx", "objects": [ {"id": 1, "name": "Confetti", "components": [
         {"type": "ParticleSystem", "looping": false, "duration": 2, "startLifetime": [1, 2], "startSize": 0.3,
          "bursts": [{"time": 0, "count": 40}], "startColors": [[1, 0, 0, 1], [0, 0, 1, 1]], "shape": 3,
          "renderMode": 1, "material": "materials/Confetti"} ] } ] })";

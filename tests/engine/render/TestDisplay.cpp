@@ -12,7 +12,9 @@
 // allocations until exit, and the driver is unloaded before the check, so its allocations cannot
 // even be named in a suppression. This program does not check for leaks; the engine's headless
 // code is leak-checked by every other test program that uses it.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace vaultrun_test {
 namespace {
@@ -79,8 +81,10 @@ bool ensureDisplay(std::string& why) {
     if (state == 0) {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         const char* display = std::getenv("DISPLAY");
-        if (display && *display) state = 1;
-        else state = startXvfb(reason) ? 1 : 2;
+        if (display && *display)
+            state = 1;
+        else
+            state = startXvfb(reason) ? 1 : 2;
     }
     why = reason;
     return state == 1;

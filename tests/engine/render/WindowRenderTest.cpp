@@ -1,8 +1,7 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include <SDL.h>
 
 #include "TestDisplay.h"
 #include "engine/core/Input.h"
@@ -81,13 +80,15 @@ protected:
         const Image& img = host->lastCapture();
         int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1);
         int y = std::clamp(img.height - 1 - static_cast<int>(p.y), 0, img.height - 1);
-        const uint8_t* px = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+        const uint8_t* px =
+            &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
         return {px[0], px[1], px[2]};
     }
     glm::ivec3 atWorld(vec3 w) const { return at(vec2(camera->worldToScreenPoint(w))); }
     static void expectNear(glm::ivec3 got, glm::ivec3 want, int tolerance, const char* what) {
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i << " got " << got.x << "," << got.y << "," << got.z;
+            EXPECT_NEAR(got[i], want[i], tolerance)
+                << what << " channel " << i << " got " << got.x << "," << got.y << "," << got.z;
     }
     static int brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
 
@@ -120,7 +121,8 @@ TEST_F(WindowRender, SkyFloorAndUnlitBoxesLandWhereTheCameraSaysWithPlusXOnTheRi
 
 TEST_F(WindowRender, ATallBoxCastsAVisibleShadowOnTheFloor) {
     vec3 base(0, 0, 9);
-    add(PrimitiveType::Cube, base + vec3(0, 1.5f, 0), vec3(1, 3, 1), material(Color(0.9f, 0.6f, 0.2f, 1), ShadingModel::Lit));
+    add(PrimitiveType::Cube, base + vec3(0, 1.5f, 0), vec3(1, 3, 1),
+        material(Color(0.9f, 0.6f, 0.2f, 1), ShadingModel::Lit));
     host->frame(1 / 60.0f, true);
     // Follow the light from the middle of the box down to the floor.
     vec3 d = light->direction();
@@ -139,7 +141,8 @@ TEST_F(WindowRender, ATallBoxCastsAVisibleShadowOnTheFloor) {
 TEST_F(WindowRender, CountsTheDrawCallsThePlanPredictsAndDrawsText) {
     auto blue = material(Color(0.3f, 0.5f, 1, 1), ShadingModel::Lit);
     for (int i = 0; i < 30; ++i)
-        add(PrimitiveType::Cube, vec3(static_cast<float>(i % 5) - 2, 0.5f, 6 + static_cast<float>(i / 5)), vec3(0.5f), blue);
+        add(PrimitiveType::Cube, vec3(static_cast<float>(i % 5) - 2, 0.5f, 6 + static_cast<float>(i / 5)),
+            vec3(0.5f), blue);
     auto glass = material(Color(1, 1, 1, 0.3f), ShadingModel::Lit);
     glass->setBlend(BlendMode::Alpha);
     add(PrimitiveType::Cube, vec3(0, 1, 4), vec3(2), glass);
@@ -185,7 +188,8 @@ TEST_F(WindowRender, MouseTouchAndKeysReachInputWithTheOriginAtTheBottomLeft) {
     EXPECT_EQ(Screen::height(), host->drawableHeight());
     vec3 p = Input::mousePosition();
     EXPECT_FLOAT_EQ(p.x, 10.0f * static_cast<float>(host->drawableWidth()) / kW);
-    EXPECT_FLOAT_EQ(p.y, static_cast<float>(host->drawableHeight()) - 20.0f * static_cast<float>(host->drawableHeight()) / kH);
+    EXPECT_FLOAT_EQ(p.y, static_cast<float>(host->drawableHeight()) -
+                             20.0f * static_cast<float>(host->drawableHeight()) / kH);
 
     e.type = SDL_MOUSEBUTTONUP;
     push(e);
@@ -218,7 +222,8 @@ TEST_F(WindowRender, MouseTouchAndKeysReachInputWithTheOriginAtTheBottomLeft) {
 TEST(WindowRun, ScreenshotModeWritesThePictureAndExitsZero) {
     std::string why;
     if (!vaultrun_test::ensureDisplay(why)) GTEST_SKIP() << "no display: " << why;
-    auto file = std::filesystem::temp_directory_path() / ("vaultrun-shot-" + std::to_string(::getpid()) + ".png");
+    auto file =
+        std::filesystem::temp_directory_path() / ("vaultrun-shot-" + std::to_string(::getpid()) + ".png");
     Runtime rt;
     WindowOptions o;
     o.width = 180;
