@@ -1,0 +1,168 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/ScreenDraw.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine::ui {
+namespace {
+
+// Sibling indices from the root down: hierarchy order is the order of these paths.
+std::vector<int> hierarchyPath(const SceneObject& o) {
+    std::vector<int> path;
+    const Transform* t = &o.transform();
+    for (; t->parent(); t = t->parent()) path.push_back(t->siblingIndex());
+    path.push_back(t->sceneObject().rootIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+int layerFor(int sortingOrder) {
+    // Canvases stay below the immediate-mode text layer.
+    constexpr int limit = ScreenDrawList::kTextLayer / 2;
+    return std::clamp(sortingOrder, -limit, limit);
+}
+
+bool passesFilters(const Graphic& g, vec2 p) {
+    for (const Transform* t = &g.transform(); t; t = t->parent()) {
+        for (const auto& c : t->sceneObject().components()) {
+            if (c->isDestroyed() || !c->enabled()) continue;
+            if (auto* filter = dynamic_cast<IRaycastFilter*>(c.get()); filter && !filter->isRaycastLocationValid(p))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+UiSystem* UiSystem::current() {
+    Runtime* rt = Runtime::currentOrNull();
+    return rt ? &rt->system<UiSystem>() : nullptr;
+}
+
+void UiSystem::registerCanvas(Canvas& canvas) {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    for (const auto& r : canvases_)
+        if (r.get() == &canvas) return;
+    canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::unregisterCanvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&canvas](const Ref<Canvas>& r) { return !r || r.get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    struct Keyed {
+        Canvas* canvas;
+        std::vector<int> path;
+    };
+    std::vector<Keyed> list;
+    for (const auto& r : canvases_) {
+        Canvas* c = r.get();
+        if (!c || !c->isActiveAndEnabled() || !c->sortsOnItsOwn()) continue;
+        list.push_back({c, hierarchyPath(c->sceneObject())});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.canvas->sortingOrder() != b.canvas->sortingOrder())
+            return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+        return a.path < b.path;
+    });
+    std::vector<Canvas*> out;
+    for (auto& k : list) out.push_back(k.canvas);
+    return out;
+}
+
+void UiSystem::updateLayout() {
+    for (Canvas* c : canvases())
+        if (c->isRootCanvas()) layoutSubtree(c->transform());
+}
+
+void UiSystem::layoutSubtree(Transform& t) const {
+    SceneObject& o = t.sceneObject();
+    if (!o.activeInHierarchy()) return;
+    auto* canvas = o.getComponent<Canvas>();
+    if (canvas && canvas->isRootCanvas()) canvas->applyPlacement();
+    else if (auto* r = o.getComponent<RectTransform>()) r->syncTransform();
+    for (GridLayout* g : o.getComponents<GridLayout>())
+        if (g->enabled()) g->layout();
+    for (Selectable* s : o.getComponents<Selectable>()) s->updateVisualState();
+    auto children = t.children();
+    for (Transform* c : children) layoutSubtree(*c);
+}
+
+void UiSystem::collect(Transform& t, Canvas& canvas, const DrawContext& context, std::vector<UiElement>& out) const {
+    SceneObject& o = t.sceneObject();
+    if (!o.activeInHierarchy()) return;
+    if (auto* nested = o.getComponent<Canvas>(); nested && nested != &canvas) {
+        // A switched-off canvas hides what it holds; an overriding one draws as its own group.
+        if (!nested->enabled() || nested->overrideSorting()) return;
+    }
+    DrawContext ctx = context;
+    for (Selectable* s : o.getComponents<Selectable>()) {
+        float k = s->isActiveAndEnabled() ? s->currentScale() : 1.0f;
+        if (k == 1.0f) continue;
+        vec2 centre = RectTransform::of(o).worldRect().center();
+        ctx.offset = centre * (1 - k) * ctx.scale + ctx.offset;
+        ctx.scale *= k;
+    }
+    for (Graphic* g : o.getComponents<Graphic>())
+        if (g->enabled()) out.push_back({g, &canvas, ctx});
+    for (Transform* c : t.children()) collect(*c, canvas, ctx, out);
+}
+
+std::vector<UiElement> UiSystem::elements() const {
+    std::vector<UiElement> out;
+    for (Canvas* c : canvases()) {
+        DrawContext ctx;
+        ctx.layer = layerFor(c->sortingOrder());
+        collect(c->transform(), *c, ctx, out);
+    }
+    return out;
+}
+
+std::vector<Graphic*> UiSystem::raycastAll(vec2 screenPoint) const {
+    std::vector<Graphic*> hits;
+    auto list = elements();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget() || !g->raycastHit(screenPoint)) continue;
+        if (passesFilters(*g, screenPoint)) hits.push_back(g);
+    }
+    return hits;
+}
+
+Graphic* UiSystem::raycast(vec2 screenPoint) const {
+    auto list = elements();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (g->raycastTarget() && g->raycastHit(screenPoint) && passesFilters(*g, screenPoint)) return g;
+    }
+    return nullptr;
+}
+
+bool UiSystem::isPointerOverUi() const { return raycast(runtime_.input().pointerPosition()) != nullptr; }
+
+void UiSystem::draw() const {
+    for (const auto& e : elements()) e.graphic->draw(e.context);
+}
+
+void UiSystem::routeInput() {
+    updateLayout();
+    router_.route(*this, runtime_.input());
+}
+
+void UiSystem::placeCameras(float) { updateLayout(); }
+
+void UiSystem::render() { draw(); }
+
+void UiSystem::sceneWillUnload() { router_.reset(); }
+
+}  // namespace engine::ui
