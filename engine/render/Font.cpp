@@ -11,6 +11,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
@@ -68,7 +70,9 @@ std::shared_ptr<Font> Font::defaultFont() {
     if (!tried || loadedPath != defaultPath()) {
         tried = true;
         loadedPath = defaultPath();
-        font = load(loadedPath);
+        std::string error;
+        font = load(loadedPath, &error);
+        if (!font) Log::warning("text is not drawn: " + error);
     }
     return font;
 }
