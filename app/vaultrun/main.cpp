@@ -35,9 +35,13 @@ int runWindow(const CommandLine& cl) {
     engine::WindowOptions options;
     options.screenshotPath = cl.screenshotFile;
     options.frames = cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
-    if (!cl.sceneName.empty()) {
-        if (!runtime.sceneByName(cl.sceneName)) return fail(1, "scene '" + cl.sceneName + "' is not in the build list of " + runtime.contentDir());
-        options.scene = cl.sceneName;
+    std::string scene = cl.sceneName;
+    // A screenshot without a scene shows the demo scene: the boot scene has no camera.
+    if (scene.empty() && cl.mode == CommandLine::Mode::Screenshot) scene = "scenes/Demo";
+    if (!scene.empty()) {
+        if (!runtime.sceneByName(scene) && runtime.contentFile(scene).empty())
+            return fail(1, "scene '" + scene + "' is neither in the build list nor a file of " + runtime.contentDir());
+        options.scene = scene;
     } else if (!runtime.loadScene(0)) {
         return fail(1, "no boot scene: the build list of " + runtime.contentDir() + " is empty or missing");
     }
