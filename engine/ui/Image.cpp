@@ -51,7 +51,7 @@ void Image::populateMesh(UiMesh& mesh) {
     else mesh.addRect(r.min(), r.max(), vec2(0), vec2(1), color_);
 }
 
-void Image::addSliced(UiMesh& mesh, const Rect& r) const {
+void Image::addSliced(UiMesh& mesh, const Rect& r, int clipAxis, float clipLo, float clipHi) const {
     vec2 tex = glm::max(sprite_->size(), vec2(1));
     vec4 b = sprite_->border();  // left, bottom, right, top in pixels
     float unitsPerPixel = (100.0f / sprite_->pixelsPerUnit()) / std::max(pixelsPerUnitMultiplier_, 1e-3f);
@@ -68,9 +68,23 @@ void Image::addSliced(UiMesh& mesh, const Rect& r) const {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fillCenter_) continue;
-            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-            mesh.addRect(vec2(xs[i], ys[j]), vec2(xs[i + 1], ys[j + 1]), vec2(us[i], vs[j]), vec2(us[i + 1], vs[j + 1]),
-                         color_);
+            vec2 lo(xs[i], ys[j]), hi(xs[i + 1], ys[j + 1]);
+            vec2 uvLo(us[i], vs[j]), uvHi(us[i + 1], vs[j + 1]);
+            if (clipAxis >= 0) {
+                // Cut the cell to the filled span, its texture coordinates with it.
+                int a = clipAxis;
+                float from = std::max(lo[a], clipLo), to = std::min(hi[a], clipHi);
+                if (to <= from) continue;
+                float span = hi[a] - lo[a];
+                float t0 = (from - lo[a]) / span, t1 = (to - lo[a]) / span;
+                float uv0 = uvLo[a] + (uvHi[a] - uvLo[a]) * t0, uv1 = uvLo[a] + (uvHi[a] - uvLo[a]) * t1;
+                lo[a] = from;
+                hi[a] = to;
+                uvLo[a] = uv0;
+                uvHi[a] = uv1;
+            }
+            if (hi.x - lo.x <= 0 || hi.y - lo.y <= 0) continue;
+            mesh.addRect(lo, hi, uvLo, uvHi, color_);
         }
 }
 
@@ -87,7 +101,9 @@ void Image::addFilled(UiMesh& mesh, const Rect& r) const {
         lo[axis] = hi[axis] - size * a;
         uvLo[axis] = 1 - a;
     }
-    mesh.addRect(lo, hi, uvLo, uvHi, color_);
+    // A sprite with borders fills as its sliced shape, cut off at the fill's edge.
+    if (sprite_ && sprite_->border() != vec4(0)) addSliced(mesh, r, axis, lo[axis], hi[axis]);
+    else mesh.addRect(lo, hi, uvLo, uvHi, color_);
 }
 
 void Image::describe(Fields& f) {

@@ -11,7 +11,8 @@ namespace engine::ui {
 //   Sliced (1)  nine-slice: the sprite's borders keep their size, the middle stretches;
 //   Filled (3)  a part of the sprite by fillAmount (0..1), horizontally (fillMethod 0) from the left
 //               (fillOrigin 0) or the right (1), or vertically (fillMethod 1) from the bottom (0) or
-//               the top (1).
+//               the top (1); a sprite with borders fills as its sliced shape cut at the fill's edge
+//               (a rounded bar keeps its rounded start).
 // Subclasses may override populateMesh to draw their own geometry (see Graphic).
 //
 // Scene fields: Graphic's, plus "sprite" (a sprite path, e.g. "ui/RoundedRect" or "sprites/Star"),
@@ -50,7 +51,8 @@ public:
 
 private:
     Rect drawingRect() const;
-    void addSliced(UiMesh& mesh, const Rect& r) const;
+    // Nine-slice quads, cut to [clipLo, clipHi] along clipAxis when that is 0 or 1.
+    void addSliced(UiMesh& mesh, const Rect& r, int clipAxis = -1, float clipLo = 0, float clipHi = 0) const;
     void addFilled(UiMesh& mesh, const Rect& r) const;
 
     std::shared_ptr<Sprite> sprite_;

@@ -78,14 +78,22 @@ int Text::effectiveFontSize() const {
     auto font = resolvedFont();
     if (!font) return fontSize_;
     Rect r = getPixelAdjustedRect();
-    int top = maxSize_ > 0 ? maxSize_ : fontSize_;
-    int bottom = std::max(1, std::min(minSize_, top));
-    for (int s = top; s > bottom; --s) {
-        bool fits = false;
-        linesAt(*font, static_cast<float>(s), r.width, r.height, &fits);
-        if (fits) return s;
+    int top = std::clamp(maxSize_ > 0 ? maxSize_ : fontSize_, 1, 4096);
+    int bottom = std::clamp(minSize_, 1, top);
+    auto fits = [&](int size) {
+        bool ok = false;
+        linesAt(*font, static_cast<float>(size), r.width, r.height, &ok);
+        return ok;
+    };
+    // The largest size that fits; smaller text never needs more room, so halving finds it.
+    if (fits(top)) return top;
+    int lo = bottom, hi = top;  // lo: the answer if nothing fits; hi: known not to fit
+    while (hi - lo > 1) {
+        int mid = lo + (hi - lo) / 2;
+        if (fits(mid)) lo = mid;
+        else hi = mid;
     }
-    return bottom;
+    return lo;
 }
 
 float Text::preferredWidth() const {

@@ -91,6 +91,24 @@ TEST(ImageMesh, FillAmountCutsTheQuadAndItsTextureFromTheOrigin) {
     EXPECT_EQ(empty.triangleCount(), 0);
 }
 
+TEST(ImageMesh, FilledSlicedSpriteKeepsItsRoundedStart) {
+    Fixture f;
+    ui::Image* img = makeImage(f.rt, f.canvas->transform(), "Bar", {0, 0}, {400, 60});
+    img->setSprite(f.rt.assets().load<Sprite>("ui/Pill"));  // border 65: shrinks to 30 on a 60-high rect
+    img->setType(ui::Image::Type::Filled);
+    img->setFillAmount(0.5f);
+    UiMesh mesh;
+    img->populateMesh(mesh);
+    Extent e = extentOf(mesh);
+    EXPECT_EQ(e.lo, vec2(-200, -30));
+    EXPECT_EQ(e.hi, vec2(0, 30));
+    EXPECT_EQ(e.uvLo, vec2(0, 0));
+    // The start keeps the whole rounded end of the picture; the cut falls inside the stretched middle.
+    EXPECT_EQ(mesh.vertices()[0].position, vec2(-200, -30));
+    EXPECT_EQ(mesh.vertices()[2].position, vec2(-170, 0));
+    EXPECT_NEAR(e.uvHi.x, 65.0f / 132.0f + (1 - 130.0f / 132.0f) * (170.0f / 340.0f), 1e-5f);
+}
+
 TEST(ImageMesh, SlicedKeepsBordersAndShrinksThemTogetherOnSmallRects) {
     Fixture f;
     ui::Image* img = makeImage(f.rt, f.canvas->transform(), "Panel", {0, 0}, {300, 200});

@@ -1,0 +1,78 @@
+// Labels: wrapping and truncation in the rect, best fit, and what is handed to the screen drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestKit.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Text.h"
+
+using namespace uitest;
+
+namespace {
+struct Label {
+    ScreenSize screen{540, 960};  // canvas scale 0.5
+    Runtime rt;
+    HeadlessHost host{rt};
+    Canvas* canvas = makeCanvas(rt);
+    Text* text = nullptr;
+    explicit Label(vec2 size) {
+        text = makeRect(rt, canvas->transform(), "Label", {0, 0}, size).sceneObject().addComponent<Text>();
+        text->setText("one two three four five");
+        text->setFontSize(40);
+    }
+};
+}  // namespace
+
+TEST(Text, WrapsToTheWidthAndTruncatesToTheHeight) {
+    Label l({260, 1000});
+    auto lines = l.text->visibleLines();
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const auto& s : lines) joined += (joined.empty() ? "" : " ") + s;
+    EXPECT_EQ(joined, l.text->text());
+
+    RectTransform::of(l.text->sceneObject()).setSizeDelta({260, 100});  // room for two lines of ~47 units
+    EXPECT_EQ(l.text->visibleLines().size(), 2u);
+    l.text->setVerticalOverflow(Text::VerticalOverflow::Overflow);
+    EXPECT_EQ(l.text->visibleLines().size(), lines.size());
+
+    l.text->setHorizontalOverflow(Text::HorizontalOverflow::Overflow);
+    EXPECT_EQ(l.text->visibleLines(), std::vector<std::string>{l.text->text()});
+    EXPECT_GT(l.text->preferredWidth(), 260);
+}
+
+TEST(Text, BestFitShrinksUntilTheTextFits) {
+    Label l({300, 60});
+    l.text->setBestFit(true);
+    int size = l.text->effectiveFontSize();
+    EXPECT_LT(size, 40);
+    EXPECT_GE(size, 10);
+    std::string joined;
+    for (const auto& s : l.text->visibleLines()) joined += (joined.empty() ? "" : " ") + s;
+    EXPECT_EQ(joined, l.text->text());
+    l.text->setText("ok");
+    EXPECT_EQ(l.text->effectiveFontSize(), 40);  // never above the set size
+}
+
+TEST(Text, DrawsInScreenPixelsWithItsEffects) {
+    Label l({400, 100});
+    l.text->setText("PLAY");
+    l.text->setAlignment(TextAnchor::MiddleCenter);
+    l.text->setColor({1, 1, 1, 1});
+    l.text->sceneObject().addComponent<Outline>()->setEffectDistance({2, 2});
+    l.host.runFrames(1);
+    const auto& items = l.rt.system<RenderWorld>().screenDraw().items();
+    ASSERT_EQ(items.size(), 5u);  // four outline copies, then the text
+    const ScreenText& t = *items[4].text;
+    EXPECT_EQ(t.text, "PLAY");
+    EXPECT_FLOAT_EQ(t.size, 20);  // 40 units at half scale
+    EXPECT_FLOAT_EQ(t.rect.x, 270 - 100);
+    EXPECT_FLOAT_EQ(t.rect.width, 200);
+    EXPECT_EQ(t.anchor, TextAnchor::MiddleCenter);
+    EXPECT_EQ(t.color, Color(1, 1, 1, 1));
+    EXPECT_FLOAT_EQ(items[0].text->rect.x, t.rect.x + 1);  // 2 units = 1 pixel
+    EXPECT_EQ(items[0].text->color, Color(0, 0, 0, 0.5f));
+}
