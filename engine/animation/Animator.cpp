@@ -468,8 +468,10 @@ void Animator::applyPose() {
     const double length = clip->length();
     const float at = static_cast<float>(s.loop ? std::fmod(time_, length) : std::min(time_, length));
 
-    std::vector<quat> rotation(bones_.size());
-    std::vector<vec3> position(bones_.size());
+    std::vector<quat>& rotation = poseRotation_;
+    std::vector<vec3>& position = posePosition_;
+    rotation.resize(bones_.size());
+    position.resize(bones_.size());
     for (size_t i = 0; i < bones_.size(); ++i) {
         rotation[i] = bones_[i].restRotation;
         position[i] = bones_[i].restPosition;

@@ -147,6 +147,8 @@ private:
     float blendElapsed_ = 0, blendDuration_ = 0;
     std::vector<quat> fromRotation_;
     std::vector<vec3> fromPosition_;
+    std::vector<quat> poseRotation_;  // scratch of applyPose, kept to spare allocations
+    std::vector<vec3> posePosition_;
 
     std::vector<Bone> bones_;
     std::map<std::string, int> boneIndex_;
