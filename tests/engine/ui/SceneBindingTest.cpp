@@ -2,6 +2,8 @@
 // methods of components.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,4 +111,31 @@ TEST(SceneBinding, WidgetsRoundTripThroughSceneData) {
     ASSERT_EQ(button->onClick.persistentCalls().size(), 4u);
     button->press();
     EXPECT_EQ(rt.find("GameManager")->getComponent<BindingProbe>()->total, 3);
+}
+
+TEST(SceneBinding, BrokenUiDataIsReportedWithItsPath) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* component;
+        const char* expect;
+    } cases[] = {
+        {R"({"type": "Button", "onClick": "StartGame"})", "onClick: expected a list"},
+        {R"({"type": "Button", "onClick": [{"target": {"ref": 1}, "methd": "StartGame"}]})", "unknown field 'methd'"},
+        {R"({"type": "Button", "onClick": [{"target": {"ref": 99}, "method": "StartGame"}]})", "dangling reference"},
+        {R"({"type": "Image", "sprite": "sprites/NoSuchPicture"})", "sprite"},
+        {R"({"type": "RectTransform", "anchorMin": [0.5]})", "anchorMin: expected 2 numbers"},
+        {R"({"type": "Text", "alignment": "MiddleCenter"})", "alignment: expected an integer"},
+    };
+    fs::path file = fs::temp_directory_path() / "vaultrun-ui-broken.json";
+    for (const auto& c : cases) {
+        std::ofstream(file) << R"({"objects": [{"id": 1, "name": "Canvas", "components": [{"type": "Canvas"}],
+            "children": [{"name": "Bad", "components": [)"
+                            << c.component << "]}]}]}";
+        Runtime rt;
+        std::string error;
+        EXPECT_FALSE(rt.loadSceneNow(file.string(), error)) << c.component;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+        EXPECT_NE(error.find("/objects/0/children/0/components/0"), std::string::npos) << error;
+    }
+    fs::remove(file);
 }
