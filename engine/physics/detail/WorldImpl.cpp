@@ -130,6 +130,8 @@ ColliderEntry* WorldImpl::addCollider(Collider& c) {
 }
 
 void WorldImpl::removeCollider(ColliderEntry& e) {
+    if (e.watch >= 0) watches_[static_cast<size_t>(e.watch)].transform = nullptr;
+    e.watch = -1;
     e.dead = true;
     e.collider = nullptr;
     haveDead_ = structureDirty_ = true;
@@ -170,6 +172,8 @@ void WorldImpl::removeBody(BodyEntry& e) {
         e.body->velocity_ = fromBt(e.rb->getLinearVelocity());
         e.body->angularVelocity_ = fromBt(e.rb->getAngularVelocity());
     }
+    if (e.watch >= 0) watches_[static_cast<size_t>(e.watch)].transform = nullptr;
+    e.watch = -1;
     e.dead = true;
     e.body = nullptr;
     haveDead_ = structureDirty_ = true;
@@ -237,7 +241,7 @@ void WorldImpl::applyBodyProperties(BodyEntry& b) {
 void WorldImpl::teleportBody(BodyEntry& b) {
     if (b.dead || !b.inWorld) return;
     b.rb->setCenterOfMassTransform(bodyPose(b));
-    b.seenVersion = b.transform->version();
+    markSeen(b, b.transform->version());
     world_.updateSingleAabb(b.rb.get());
     placeFollowers(b);
 }
@@ -392,6 +396,26 @@ void WorldImpl::rebuild() {
     std::stable_sort(bodies_.begin(), bodies_.end(), [](auto& a, auto& b) { return a->depth < b->depth; });
     for (auto& c : colliders_)
         if (!c->dead && !c->owner && (c->shapeDirty || c->placementDirty)) placeStatic(*c);
+    rebuildWatches();
+}
+
+void WorldImpl::rebuildWatches() {
+    watches_.clear();
+    watchOwners_.clear();
+    for (auto& b : bodies_) {
+        b->watch = -1;
+        if (b->dead || !b->inWorld) continue;
+        b->watch = static_cast<int>(watches_.size());
+        watches_.push_back({b->transform, b->seenVersion});
+        watchOwners_.push_back({b.get(), nullptr});
+    }
+    for (auto& c : colliders_) {
+        c->watch = -1;
+        if (c->dead || c->placement == Placement::None) continue;
+        c->watch = static_cast<int>(watches_.size());
+        watches_.push_back({c->transform, c->seenVersion});
+        watchOwners_.push_back({nullptr, c.get()});
+    }
 }
 
 void WorldImpl::rebuildBody(BodyEntry& b) {
@@ -524,60 +548,68 @@ void WorldImpl::sync() {
 }
 
 void WorldImpl::pushMoves() {
-    for (auto& bp : bodies_) {
-        BodyEntry& b = *bp;
-        if (b.dead || !b.inWorld) continue;
-        bool bodyMoved = false, compoundChanged = false, followerMoved = false;
-        if (b.transform->version() != b.seenVersion) {
+    moved_.clear();
+    for (uint32_t i = 0; i < watches_.size(); ++i) {
+        const Watch& w = watches_[i];
+        if (w.transform && w.transform->version() != w.seen) moved_.push_back(i);
+    }
+    if (moved_.empty()) return;
+    touched_.clear();
+    auto touch = [this](BodyEntry& b) {
+        if (!b.moved && !b.compoundChanged && !b.followerMoved) touched_.push_back(&b);
+    };
+    // Bodies come first in the watch list, so a body is placed before its colliders are looked at.
+    for (uint32_t i : moved_) {
+        const WatchOwner& owner = watchOwners_[i];
+        if (BodyEntry* bp = owner.body) {
+            BodyEntry& b = *bp;
+            if (b.dead || !b.inWorld) continue;
             const btTransform pose = bodyPose(b);
             // A kinematic body keeps its previous pose as the start of this step's sweep.
             if (b.kinematic) b.rb->setWorldTransform(pose);
             else b.rb->setCenterOfMassTransform(pose);
-            b.seenVersion = b.transform->version();
-            bodyMoved = true;
+            markSeen(b, b.transform->version());
+            touch(b);
+            b.moved = true;
+            continue;
         }
-        for (ColliderEntry* m : b.members) {
-            if (m->dead || m->placement == Placement::None || m->transform->version() == m->seenVersion) continue;
-            // Re-parented: settle the owner first; the move is taken on the next pass.
-            if (!sameChain(m->chain, *m->transform)) {
-                m->ownerCheck = structureDirty_ = true;
-                continue;
-            }
-            m->seenVersion = m->transform->version();
-            if (m->transform->lossyScale() != m->shapeScale) {
-                m->shapeDirty = b.layoutDirty = structureDirty_ = true;
-                continue;
-            }
-            const btTransform local = localPose(b, *m);
-            if (nearlyEqual(local, m->local)) continue;
-            m->local = local;
-            if (m->placement == Placement::Child) {
-                b.compound->updateChildTransform(m->childIndex, local, false);
-                compoundChanged = true;
-            } else {
-                followerMoved = true;
-            }
-        }
-        if (compoundChanged) b.compound->recalculateLocalAabb();
-        if (bodyMoved || compoundChanged) world_.updateSingleAabb(b.rb.get());
-        if (bodyMoved || followerMoved) placeFollowers(b);
-    }
-    for (auto& cp : colliders_) {
-        ColliderEntry& c = *cp;
-        if (c.dead || c.owner || c.placement != Placement::Static || c.transform->version() == c.seenVersion) continue;
+        ColliderEntry& c = *owner.collider;
+        if (c.dead || c.placement == Placement::None) continue;
+        // Re-parented: settle the owner first; the move is taken on the next pass.
         if (!sameChain(c.chain, *c.transform)) {
             c.ownerCheck = structureDirty_ = true;
             continue;
         }
-        c.seenVersion = c.transform->version();
         if (c.transform->lossyScale() != c.shapeScale) {
             c.shapeDirty = structureDirty_ = true;
+            if (c.owner) c.owner->layoutDirty = true;
             continue;
         }
-        const btTransform pose = c.worldPose();
-        c.object->setWorldTransform(pose);
-        c.object->setInterpolationWorldTransform(pose);
-        world_.updateSingleAabb(c.object.get());
+        markSeen(c, c.transform->version());
+        if (!c.owner) {
+            const btTransform pose = c.worldPose();
+            c.object->setWorldTransform(pose);
+            c.object->setInterpolationWorldTransform(pose);
+            world_.updateSingleAabb(c.object.get());
+            continue;
+        }
+        BodyEntry& b = *c.owner;
+        const btTransform local = localPose(b, c);
+        if (nearlyEqual(local, c.local)) continue;
+        c.local = local;
+        touch(b);
+        if (c.placement == Placement::Child) {
+            b.compound->updateChildTransform(c.childIndex, local, false);
+            b.compoundChanged = true;
+        } else {
+            b.followerMoved = true;
+        }
+    }
+    for (BodyEntry* b : touched_) {
+        if (b->compoundChanged) b->compound->recalculateLocalAabb();
+        if (b->moved || b->compoundChanged) world_.updateSingleAabb(b->rb.get());
+        if (b->moved || b->followerMoved) placeFollowers(*b);
+        b->moved = b->compoundChanged = b->followerMoved = false;
     }
 }
 
@@ -593,9 +625,9 @@ void WorldImpl::pull() {
             b.lastPulled = xf;
             b.pulled = true;
         }
-        b.seenVersion = t.version();
+        markSeen(b, t.version());
         for (ColliderEntry* m : b.members)
-            if (!m->dead) m->seenVersion = m->transform->version();
+            if (!m->dead) markSeen(*m, m->transform->version());
         placeFollowers(b);
     }
 }

@@ -56,6 +56,7 @@ struct ColliderEntry {
     bool objectInWorld = false;
     btTransform local = btTransform::getIdentity();  // shape frame in the body frame (Child, Follower)
     unsigned long long seenVersion = ~0ull;
+    int watch = -1;                        // index in WorldImpl's watch list
     std::vector<const Transform*> chain;  // ancestors at the last ownership check
 
     // Shape pose in the world from the collider's transform.
@@ -77,6 +78,8 @@ struct BodyEntry {
     std::vector<ColliderEntry*> children;  // compound index order
     std::vector<ColliderEntry*> followers;
     unsigned long long seenVersion = ~0ull;
+    int watch = -1;
+    bool moved = false, compoundChanged = false, followerMoved = false;  // within one pushMoves
     btTransform lastPulled = btTransform::getIdentity();
     bool pulled = false;
     vec3 velocityBeforeStep{0};  // what the last step started from (impact speeds)
@@ -161,6 +164,12 @@ private:
     btTransform localPose(const BodyEntry& b, const ColliderEntry& e) const;
     void placeFollowers(BodyEntry& b);
     void freeDead();
+    void rebuildWatches();
+    template <class Entry>
+    void markSeen(Entry& e, unsigned long long version) {
+        e.seenVersion = version;
+        if (e.watch >= 0) watches_[static_cast<size_t>(e.watch)].seen = version;
+    }
 
     Runtime& runtime_;
     btDefaultCollisionConfiguration config_;
@@ -174,6 +183,20 @@ private:
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // parents before children after each rebuild
+    // Every placed body and collider transform with the version last pushed, packed so the check
+    // before each query is one pass over contiguous memory. Rebuilt with the structure.
+    struct Watch {
+        const Transform* transform;
+        unsigned long long seen;
+    };
+    struct WatchOwner {
+        BodyEntry* body;
+        ColliderEntry* collider;
+    };
+    std::vector<Watch> watches_;
+    std::vector<WatchOwner> watchOwners_;
+    std::vector<uint32_t> moved_;
+    std::vector<BodyEntry*> touched_;
     uint32_t nextId_ = 1;
     bool structureDirty_ = false;
     bool haveDead_ = false;
