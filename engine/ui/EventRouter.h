@@ -26,7 +26,8 @@ public:
     // The object that took the pointer-down of the press in progress; null when none.
     SceneObject* pressed() const { return press_.get(); }
 
-    // The object from `start` upwards that has an enabled component handling I; null if none.
+    // The object from `start` upwards that has an enabled component handling I (one of the three
+    // pointer handler interfaces); null if none.
     template <class I>
     static SceneObject* handlerObject(SceneObject* start);
 

@@ -38,7 +38,7 @@ bool resolve(const PersistentCall& call, Resolved& out, std::string& error) {
             return true;
         }
     }
-    if (call.method == "SetActive" && isObjectType(call.type)) {
+    if ((call.method == "SetActive" || call.method == "setActive") && isObjectType(call.type)) {
         out.setActive = true;
         out.method.arity = 1;
         return true;

@@ -15,9 +15,9 @@ struct CallArguments {
 // target object. Scene form:
 //   {"target": {"ref": 5}, "type": "GameManager", "method": "StartGame", "args": []}
 // "type" (optional) picks the component by type name; without it the first component of the target
-// that names the method is called. A target without such a method also answers "SetActive" (bool),
-// which switches the object on or off. With "args" empty, the event's own values are passed (a
-// toggle's new state); otherwise the fixed args are.
+// that names the method is called. A target without such a method also answers "SetActive" (or
+// "setActive", bool), which switches the object on or off. With "args" empty, the event's own values
+// are passed (a toggle's new state); otherwise the fixed args are.
 struct PersistentCall {
     Ref<SceneObject> target;
     std::string type;
