@@ -1,13 +1,162 @@
 #pragma once
-#include "engine/core/Component.h"
+#include <memory>
 
-// The one controller of every racer. (Being written with the runner; this is its first shape.)
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Animator;
+class AudioClip;
+class AudioSource;
+class Material;
+class ParticleSystem;
+class RigidBody;
+class VirtualCamera;
+}  // namespace engine
+class AttackAbility;
+class PlayerSpeedAdjust;
+class RaycastObservor;
+class WeaponStas;
+
+// The one controller of every racer (the local one, bots, remote players). Its per-frame tick reads
+// the ray sensors and the finger, decides the next move and says so through animator parameters, and
+// sets the sideways velocity; the movement states of the skin's animator carry the moves out and call
+// back here for the shared steps (Running, Jump, ...).
+//
+// The class is spread over several sources by feature: PlayerControl.cpp (start-up and the per-frame
+// rules), PlayerControlMoves.cpp (the shared steps and the finish approach), PlayerControlSkin.cpp
+// (skin and weapon display), PlayerControlCamera.cpp (camera target moves), PlayerControlStandings.cpp
+// (standings feedback). Health, falls and revive go into a source of their own.
 class PlayerControl : public engine::Component {
 public:
+    // ----- scene data and state, in the order the scene files know them -----
+    float speed = 0;
+    float movingSpeed = 0;
+    engine::Ref<AttackAbility> attackAbility;
+    int swipeSpeed = 0;
+    float jumpForce = 0;
     bool isStart = false;
+    bool isStuck = false;
+    float jumpOverForce = 0;
+    engine::Ref<engine::ParticleSystem> fallVfx;
+    engine::Ref<engine::ParticleSystem> distortionVfx;
+    engine::Ref<engine::ParticleSystem> chargeEffect;
+    engine::Ref<engine::SceneObject> vfxParent;
+    engine::Ref<engine::SceneObject> trail;
+    engine::Ref<engine::SceneObject> trail1;
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<WeaponStas> weaponStas;
+    engine::Ref<engine::AudioSource> audioSource;
+    std::shared_ptr<engine::AudioClip> jumpClip;
+    engine::Ref<engine::Transform> skinParent;
+    std::shared_ptr<engine::Material> whiteMaterial;
     float startX = 0;
     float horMove = 0;
+    engine::Ref<engine::RigidBody> rb;
+    engine::Ref<RaycastObservor> rayJump;
+    engine::Ref<RaycastObservor> rayGround;
+    engine::Ref<RaycastObservor> rayWall;
+    engine::Ref<RaycastObservor> rayWallRight;
+    engine::Ref<RaycastObservor> rayWallLeft;
+    engine::Ref<RaycastObservor> rayWallDisGround;
+    engine::Ref<RaycastObservor> raySlidLeft;
+    engine::Ref<RaycastObservor> raySlidRight;
+    engine::Ref<RaycastObservor> raySlidJumpOne;
+    engine::Ref<RaycastObservor> raySlidJumpTwo;
+    engine::Ref<RaycastObservor> rayObstacleMedium;
+    engine::Ref<RaycastObservor> rayObstacleHigh;
+    engine::Ref<RaycastObservor> rayObstacleSmall;
+    float currentHP = 0;
+    engine::vec3 pushForce{0};
+    bool running = false;
+    bool jumping = false;
+    bool jumpingOver = false;
+    bool sliding = false;
+    bool climbing = false;
+    bool slidingDown = false;
+    float climbUp = 0;
+    float climbForceForward = 0;
+    float speedSliding = 0;
+    float stickToWallForce = 0;
+    engine::Ref<engine::Transform> lookAtF;
+    engine::Ref<engine::VirtualCamera> finishCamera;
+
+private:
+    engine::Ref<PlayerSpeedAdjust> speedAdjust;
+
+public:
     bool NOT_CONTROLLING = false;
 
+private:
+    bool rotatingTowardFinish = false;
+
+public:
+    engine::Ref<engine::SceneObject> revivePos;
+
+private:
+    engine::vec3 lastRevivingPos{0};
+    int revivingTimeOnsamPlace = 0;
+    bool isRotate = false;
+
+public:
+    // ----- shared steps, called by the movement states and by course elements -----
+    // Forward velocity speed x speed factor, and the skin turned to the steering direction.
+    void Running();
+    // Sound, "Jump", an upward impulse of jumpForce x strenghtModify, the dust effect.
+    void Jump(float strenghtModify);
+    void JumpOver();
+    // -1: the tucked capsule of a vault; anything else: the normal capsule.
+    void JumpCollider(int minimise);
+    void resetJumpBool();
+    // Leaving a wall slide: the sensor of the wall just left is off for 0.2 s. isLeft true after a
+    // slide on a right-hand wall (the wall-slide state passes it that way).
+    void stopSliding(bool isLeft);
+    // isStuck for 0.1 s, which forces a climb.
+    void TriggerCollider();
+    void fixFinishClimbPos();
+    void RemoveKinematic();
+    void PlaySound(std::shared_ptr<engine::AudioClip> clip);
+    void PlayHitUIAnim();
+    void PlayPlusUIAnim();
+    // Whether this device drives the racer; always true offline.
+    bool IsMine() const { return true; }
+
+    // Finish approach: steer to the finish point's X and face it until finishRotatingTowardsFinish().
+    void startRotatingTowardsFinish(engine::Transform* t);
+    void finishRotatingTowardsFinish();
+
+    // ----- camera target moves (PlayerControlCamera.cpp) -----
+    void downFollow();
+    void resetFollow();
+    void lookAtChangePos(int x);
+    void ClimbingMoveCam();
+    void ClimbingResetCam();
+    void Camerafinish();
+
+    PlayerSpeedAdjust* speedComponent() const { return speedAdjust.get(); }
+    bool rotatingTowardsFinish() const { return rotatingTowardFinish; }
+
     void describe(engine::Fields& f) override;
+    void onStart() override;
+    void onUpdate() override;
+
+private:
+    // Start-up steps owned by other features; each runs in start-up order (PlayerControlSkin.cpp,
+    // PlayerControlCamera.cpp).
+    void ShowSkin();
+    void ShowWeapon();
+    void followPlayerHook();
+    // Standings feedback on the racer's overhead canvas (PlayerControlStandings.cpp).
+    void playHitCanvasAnimHook();
+    void playPlusCanvasAnimHook();
+
+    engine::Routine rotateTowardsCo(engine::Ref<engine::Transform> finishPos);
+    engine::Routine slidingReleaseCo(engine::Ref<RaycastObservor> sensor);
+    engine::Routine stuckCo();
+
+    void applyRunnerRules();
+    void readFinger();
+    void turnSkinToVelocity();
 };
