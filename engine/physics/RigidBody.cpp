@@ -16,6 +16,12 @@ VAULTRUN_COMPONENT(RigidBody);
 
 namespace {
 bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A body enabled this frame joins the simulation at the next sync; motion set before then must not
+// be lost, so mutators bring it in first.
+void join(PhysicsWorld* world, detail::BodyEntry* entry) {
+    if (entry && !entry->inWorld) world->impl().sync();
+}
 }  // namespace
 
 RigidBody::~RigidBody() {
@@ -57,6 +63,7 @@ vec3 RigidBody::velocity() const {
 
 void RigidBody::setVelocity(const vec3& velocity) {
     if (!finite(velocity)) return;
+    join(world_, entry_);
     if (!entry_ || !entry_->inWorld) {
         velocity_ = velocity;
         if (entry_) entry_->rb->setLinearVelocity(detail::toBt(velocity));
@@ -73,6 +80,7 @@ vec3 RigidBody::angularVelocity() const {
 
 void RigidBody::setAngularVelocity(const vec3& velocity) {
     if (!finite(velocity)) return;
+    join(world_, entry_);
     if (!entry_ || !entry_->inWorld) {
         angularVelocity_ = velocity;
         if (entry_) entry_->rb->setAngularVelocity(detail::toBt(velocity));
@@ -84,6 +92,7 @@ void RigidBody::setAngularVelocity(const vec3& velocity) {
 }
 
 void RigidBody::addForce(const vec3& force, ForceMode mode) {
+    join(world_, entry_);
     // A body that is out of the world or kinematic takes no forces.
     if (!entry_ || !entry_->inWorld || entry_->kinematic || !finite(force)) return;
     btRigidBody& rb = *entry_->rb;
@@ -99,6 +108,7 @@ void RigidBody::addForce(const vec3& force, ForceMode mode) {
 void RigidBody::addRelativeForce(const vec3& force, ForceMode mode) { addForce(rotation() * force, mode); }
 
 void RigidBody::addTorque(const vec3& torque, ForceMode mode) {
+    join(world_, entry_);
     if (!entry_ || !entry_->inWorld || entry_->kinematic || !finite(torque)) return;
     btRigidBody& rb = *entry_->rb;
     const btVector3 t = detail::toBt(torque);

@@ -200,3 +200,22 @@ TEST_F(PhysicsTest, DeactivatedObjectLeavesWithoutExitAndReceivesNothing) {
     host.runFrames(2);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"1 Zone.trigger-enter Guest", "1 Guest.trigger-enter Zone"}));
 }
+
+// Two colliders of one body; only the nose reaches the wall, and the call says so on both sides.
+TEST_F(PhysicsTest, ContactNamesTheChildColliderThatTouched) {
+    SceneObject* wall = box("Wall", {0, 0, 5.5f}, {10, 10, 1});
+    wall->addComponent<ContactRecorder>();
+    SceneObject* cart = rt.createObject("Cart");
+    auto* rb = cart->addComponent<RigidBody>();
+    rb->setUseGravity(false);
+    cart->addComponent<ContactRecorder>();
+    SceneObject* tail = rt.createObject("Tail", &cart->transform());
+    tail->transform().setLocalPosition({0, 0, -2});
+    tail->addComponent<BoxCollider>();
+    SceneObject* nose = rt.createObject("Nose", &cart->transform());
+    nose->transform().setLocalPosition({0, 0, 2});
+    nose->addComponent<BoxCollider>();
+    cart->transform().setPosition({0, 0, 2.5f + 0.01f});  // nose 0.01 into the wall
+    host.runFrames(1);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"1 Wall.collision-enter Nose", "1 Cart.collision-enter Wall"}));
+}

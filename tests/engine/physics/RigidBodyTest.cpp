@@ -280,3 +280,13 @@ TEST_F(PhysicsTest, KinematicSwitchAtRunTime) {
     EXPECT_LT(o->transform().position().y, -0.1f);
     EXPECT_LT(rb->velocity().y, -1.0f);
 }
+
+TEST_F(PhysicsTest, MotionGivenToABodyCreatedThisFrameIsKept) {
+    SceneObject* o = ball("Bullet", {0, 0, 0}, 0.1f);
+    auto* rb = o->getComponent<RigidBody>();
+    rb->addForce({0, 0, 3}, ForceMode::Impulse);  // mass 1
+    rb->addForce({0, 150, 0});                     // one step of force: 150 x 0.02
+    host.runFrames(1);
+    EXPECT_NEAR(rb->velocity().z, 3.0f, 1e-5f);
+    EXPECT_NEAR(rb->velocity().y, 3.0f, 1e-4f);
+}
