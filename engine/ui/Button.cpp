@@ -11,7 +11,9 @@ void Button::press() {
     onClick.invoke();
 }
 
-void Button::onPointerClick(const PointerEvent&) { press(); }
+void Button::onPointerClick(const PointerEvent&) {
+    press();
+}
 
 void Button::describe(Fields& f) {
     Selectable::describe(f);

@@ -7,11 +7,17 @@
 
 namespace engine::ui {
 
-RectTransform& Graphic::rectTransform() const { return RectTransform::of(sceneObject()); }
+RectTransform& Graphic::rectTransform() const {
+    return RectTransform::of(sceneObject());
+}
 
-Canvas* Graphic::canvas() const { return rectTransform().canvas(); }
+Canvas* Graphic::canvas() const {
+    return rectTransform().canvas();
+}
 
-Rect Graphic::getPixelAdjustedRect() const { return rectTransform().rect(); }
+Rect Graphic::getPixelAdjustedRect() const {
+    return rectTransform().rect();
+}
 
 Color Graphic::drawColor() const {
     Color c = color_ * crossFadeColor_;
@@ -45,17 +51,19 @@ void Graphic::draw(const DrawContext& context) {
     submitMesh(mesh, texture, context, tint);
 }
 
-void Graphic::submitMesh(const UiMesh& mesh, const std::shared_ptr<Texture>& texture, const DrawContext& context,
-                         const Color& tint, const std::optional<Color>& replace, vec2 localOffset,
-                         bool keepVertexAlpha) const {
+void Graphic::submitMesh(const UiMesh& mesh, const std::shared_ptr<Texture>& texture,
+                         const DrawContext& context, const Color& tint, const std::optional<Color>& replace,
+                         vec2 localOffset, bool keepVertexAlpha) const {
     const mat4& m = transform().localToWorldMatrix();
     const auto& v = mesh.vertices();
     auto place = [&](uint32_t i) {
         ScreenVertex out = v[i];
         vec4 w = m * vec4(out.position + localOffset, 0, 1);
         out.position = context.apply(vec2(w));
-        if (replace) out.color = Color(vec3(*replace), replace->w * (keepVertexAlpha ? out.color.w : 1.0f) * tint.w);
-        else out.color *= tint;
+        if (replace)
+            out.color = Color(vec3(*replace), replace->w * (keepVertexAlpha ? out.color.w : 1.0f) * tint.w);
+        else
+            out.color *= tint;
         return out;
     };
     const auto& idx = mesh.indices();
@@ -76,8 +84,12 @@ void Graphic::submitMesh(const UiMesh& mesh, const std::shared_ptr<Texture>& tex
     }
 }
 
-void Graphic::describe(Fields& f) { f.field("color", color_).field("raycastTarget", raycastTarget_); }
+void Graphic::describe(Fields& f) {
+    f.field("color", color_).field("raycastTarget", raycastTarget_);
+}
 
-void Graphic::onCreate() { RectTransform::of(sceneObject()); }
+void Graphic::onCreate() {
+    RectTransform::of(sceneObject());
+}
 
 }  // namespace engine::ui

@@ -14,7 +14,9 @@ void Padding::describe(Fields& f) {
     f.field("left", left).field("right", right).field("top", top).field("bottom", bottom);
 }
 
-void GridLayout::setConstraintCount(int n) { constraintCount_ = std::max(1, n); }
+void GridLayout::setConstraintCount(int n) {
+    constraintCount_ = std::max(1, n);
+}
 
 void GridLayout::layout() {
     calculateLayoutInput();
@@ -31,9 +33,13 @@ void GridLayout::calculateLayoutInput() {
     }
 }
 
-void GridLayout::setLayoutHorizontal() { setCellsAlongAxis(0); }
+void GridLayout::setLayoutHorizontal() {
+    setCellsAlongAxis(0);
+}
 
-void GridLayout::setLayoutVertical() { setCellsAlongAxis(1); }
+void GridLayout::setLayoutVertical() {
+    setCellsAlongAxis(1);
+}
 
 GridLayout::Cells GridLayout::cells() const {
     int count = static_cast<int>(children_.size());
@@ -69,9 +75,13 @@ GridLayout::Cells GridLayout::cells() const {
     return c;
 }
 
-int GridLayout::columnCount() const { return cells().columns; }
+int GridLayout::columnCount() const {
+    return cells().columns;
+}
 
-int GridLayout::rowCount() const { return cells().rows; }
+int GridLayout::rowCount() const {
+    return cells().rows;
+}
 
 float GridLayout::startOffset(int axis, float requiredSpace) const {
     auto* r = getComponent<RectTransform>();
@@ -89,7 +99,8 @@ void GridLayout::setCellsAlongAxis(int axis) {
     int cornerX = static_cast<int>(startCorner_) % 2;
     int cornerY = static_cast<int>(startCorner_) / 2;
     int count = axis == 0 ? c.columns : c.rows;
-    float required = static_cast<float>(count) * cellSize_[axis] + static_cast<float>(count - 1) * spacing_[axis];
+    float required =
+        static_cast<float>(count) * cellSize_[axis] + static_cast<float>(count - 1) * spacing_[axis];
     float start = startOffset(axis, required);
     for (size_t i = 0; i < children_.size(); ++i) {
         int index = static_cast<int>(i);
@@ -104,13 +115,15 @@ void GridLayout::setCellsAlongAxis(int axis) {
         if (cornerX == 1) x = c.columns - 1 - x;
         if (cornerY == 1) y = c.rows - 1 - y;
         int cell = axis == 0 ? x : y;
-        setChildAlongAxis(*children_[i], axis, start + (cellSize_[axis] + spacing_[axis]) * static_cast<float>(cell),
+        setChildAlongAxis(*children_[i], axis,
+                          start + (cellSize_[axis] + spacing_[axis]) * static_cast<float>(cell),
                           cellSize_[axis]);
     }
 }
 
 void GridLayout::setChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
-    vec2 aMin = child.anchorMin(), aMax = child.anchorMax(), delta = child.sizeDelta(), at = child.anchoredPosition();
+    vec2 aMin = child.anchorMin(), aMax = child.anchorMax(), delta = child.sizeDelta(),
+         at = child.anchoredPosition();
     vec2 pivot = child.pivot();
     float anchor = axis == 0 ? 0.0f : 1.0f;
     aMin[axis] = aMax[axis] = anchor;
@@ -124,14 +137,20 @@ void GridLayout::setChildAlongAxis(RectTransform& child, int axis, float pos, fl
 
 void GridLayout::describe(Fields& f) {
     f.field("padding", padding_).field("cellSize", cellSize_).field("spacing", spacing_);
-    f.field("startCorner", startCorner_).field("startAxis", startAxis_).field("childAlignment", childAlignment_);
+    f.field("startCorner", startCorner_)
+        .field("startAxis", startAxis_)
+        .field("childAlignment", childAlignment_);
     f.field("constraint", constraint_).field("constraintCount", constraintCount_);
     if (f.mode() == Fields::Mode::Read) constraintCount_ = std::max(1, constraintCount_);
 }
 
-void GridLayout::onCreate() { RectTransform::of(sceneObject()); }
+void GridLayout::onCreate() {
+    RectTransform::of(sceneObject());
+}
 
-void GridLayout::onEnable() { layout(); }
+void GridLayout::onEnable() {
+    layout();
+}
 
 }  // namespace engine::ui
 

@@ -9,7 +9,9 @@
 
 namespace engine::ui {
 
-void Image::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::setNativeSize() {
     if (!sprite_) return;
@@ -21,7 +23,9 @@ void Image::setNativeSize() {
     r.setSizeDelta(d + s - now.size());
 }
 
-std::shared_ptr<Texture> Image::mainTexture() const { return sprite_ ? sprite_->texture() : nullptr; }
+std::shared_ptr<Texture> Image::mainTexture() const {
+    return sprite_ ? sprite_->texture() : nullptr;
+}
 
 Rect Image::drawingRect() const {
     Rect r = getPixelAdjustedRect();
@@ -46,9 +50,12 @@ void Image::populateMesh(UiMesh& mesh) {
     mesh.clear();
     Rect r = drawingRect();
     if (r.width <= 0 || r.height <= 0) return;
-    if (type_ == Type::Sliced && sprite_ && sprite_->border() != vec4(0)) addSliced(mesh, r);
-    else if (type_ == Type::Filled) addFilled(mesh, r);
-    else mesh.addRect(r.min(), r.max(), vec2(0), vec2(1), color_);
+    if (type_ == Type::Sliced && sprite_ && sprite_->border() != vec4(0))
+        addSliced(mesh, r);
+    else if (type_ == Type::Filled)
+        addFilled(mesh, r);
+    else
+        mesh.addRect(r.min(), r.max(), vec2(0), vec2(1), color_);
 }
 
 void Image::addSliced(UiMesh& mesh, const Rect& r, int clipAxis, float clipLo, float clipHi) const {
@@ -102,14 +109,21 @@ void Image::addFilled(UiMesh& mesh, const Rect& r) const {
         uvLo[axis] = 1 - a;
     }
     // A sprite with borders fills as its sliced shape, cut off at the fill's edge.
-    if (sprite_ && sprite_->border() != vec4(0)) addSliced(mesh, r, axis, lo[axis], hi[axis]);
-    else mesh.addRect(lo, hi, uvLo, uvHi, color_);
+    if (sprite_ && sprite_->border() != vec4(0))
+        addSliced(mesh, r, axis, lo[axis], hi[axis]);
+    else
+        mesh.addRect(lo, hi, uvLo, uvHi, color_);
 }
 
 void Image::describe(Fields& f) {
     Graphic::describe(f);
-    f.field("sprite", sprite_).field("imageType", type_).field("fillMethod", fillMethod_).field("fillOrigin", fillOrigin_);
-    f.field("fillAmount", fillAmount_).field("preserveAspect", preserveAspect_).field("fillCenter", fillCenter_);
+    f.field("sprite", sprite_)
+        .field("imageType", type_)
+        .field("fillMethod", fillMethod_)
+        .field("fillOrigin", fillOrigin_);
+    f.field("fillAmount", fillAmount_)
+        .field("preserveAspect", preserveAspect_)
+        .field("fillCenter", fillCenter_);
     f.field("pixelsPerUnitMultiplier", pixelsPerUnitMultiplier_);
     if (f.mode() == Fields::Mode::Read) fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
     f.method("setFillAmount", &Image::setFillAmount);

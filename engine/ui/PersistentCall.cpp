@@ -6,7 +6,9 @@
 namespace engine::ui {
 namespace {
 
-bool isObjectType(const std::string& type) { return type.empty() || type == "GameObject" || type == "SceneObject"; }
+bool isObjectType(const std::string& type) {
+    return type.empty() || type == "GameObject" || type == "SceneObject";
+}
 
 // The component and method a call resolves to; `component` stays null for the object's own SetActive.
 struct Resolved {

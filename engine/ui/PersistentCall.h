@@ -42,9 +42,12 @@ namespace engine {
 template <>
 struct FieldCodec<ui::CallArguments> {
     static bool read(const json& in, ui::CallArguments& out, LoadContext*, std::string&) {
-        if (in.is_null()) out.values = json::array();
-        else if (in.is_array()) out.values = in;
-        else out.values = json::array({in});
+        if (in.is_null())
+            out.values = json::array();
+        else if (in.is_array())
+            out.values = in;
+        else
+            out.values = json::array({in});
         return true;
     }
     static json write(const ui::CallArguments& v) { return v.values; }

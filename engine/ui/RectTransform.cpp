@@ -100,7 +100,9 @@ void RectTransform::setAnchoredPosition(vec2 v) {
     syncTransform();
 }
 
-vec3 RectTransform::anchoredPosition3D() const { return vec3(anchoredPosition(), transform().localPosition().z); }
+vec3 RectTransform::anchoredPosition3D() const {
+    return vec3(anchoredPosition(), transform().localPosition().z);
+}
 
 void RectTransform::setAnchoredPosition3D(const vec3& v) {
     setAnchoredPosition(vec2(v));
@@ -132,9 +134,13 @@ void RectTransform::setSizeDelta(vec2 v) {
     syncTransform();
 }
 
-vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
+vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
 
-vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (vec2(1) - pivot_); }
+vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (vec2(1) - pivot_);
+}
 
 void RectTransform::setOffsetMin(vec2 v) {
     vec2 offset = v - offsetMin();
@@ -211,9 +217,13 @@ void RectTransform::describe(Fields& f) {
     if (f.mode() == Fields::Mode::Read && synced_) syncTransform();
 }
 
-void RectTransform::onCreate() { syncTransform(); }
+void RectTransform::onCreate() {
+    syncTransform();
+}
 
-void RectTransform::onEnable() { syncTransform(); }
+void RectTransform::onEnable() {
+    syncTransform();
+}
 
 }  // namespace engine::ui
 

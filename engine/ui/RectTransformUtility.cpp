@@ -36,7 +36,8 @@ bool RectTransformUtility::screenPointToLocalPointInRectangle(const RectTransfor
 bool RectTransformUtility::rectangleContainsScreenPoint(const RectTransform& rect, vec2 screenPoint,
                                                         const Camera* camera) {
     vec2 local;
-    return screenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.rect().contains(local);
+    return screenPointToLocalPointInRectangle(rect, screenPoint, camera, local) &&
+           rect.rect().contains(local);
 }
 
 vec2 RectTransformUtility::worldToScreenPoint(const Camera* camera, const vec3& worldPoint) {

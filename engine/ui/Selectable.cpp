@@ -16,13 +16,17 @@ Graphic* Selectable::targetGraphic() const {
     return getComponent<Graphic>();
 }
 
-void Selectable::setTargetGraphic(Graphic* g) { targetGraphic_ = g; }
+void Selectable::setTargetGraphic(Graphic* g) {
+    targetGraphic_ = g;
+}
 
 void Selectable::onPointerDown(const PointerEvent&) {
     if (interactable_) pressed_ = true;
 }
 
-void Selectable::onPointerUp(const PointerEvent&) { pressed_ = false; }
+void Selectable::onPointerUp(const PointerEvent&) {
+    pressed_ = false;
+}
 
 void Selectable::updateVisualState() {
     Graphic* g = targetGraphic();
@@ -32,7 +36,9 @@ void Selectable::updateVisualState() {
 
 void Selectable::describe(Fields& f) {
     f.field("interactable", interactable_).field("targetGraphic", targetGraphic_);
-    f.field("normalColor", normalColor_).field("pressedColor", pressedColor_).field("disabledColor", disabledColor_);
+    f.field("normalColor", normalColor_)
+        .field("pressedColor", pressedColor_)
+        .field("disabledColor", disabledColor_);
     f.field("pressedScale", pressedScale_);
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Texture.h"
@@ -11,10 +10,13 @@
 namespace engine::ui {
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, vec4 border, float pixelsPerUnit)
-    : texture_(std::move(texture)), border_(border), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100) {}
+    : texture_(std::move(texture)),
+      border_(border),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100) {}
 
 vec2 Sprite::size() const {
-    return texture_ ? vec2(static_cast<float>(texture_->width()), static_cast<float>(texture_->height())) : vec2(0);
+    return texture_ ? vec2(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
+                    : vec2(0);
 }
 
 const std::string& Sprite::name() const {

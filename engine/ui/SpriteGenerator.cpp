@@ -18,11 +18,14 @@ float roundedBoxDistance(vec2 p, vec2 halfSize, float radius) {
     return glm::length(glm::max(q, vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+float coverage(float distance) {
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
 
 // Builds a white-based picture from a function of the pixel centre (x right, y up from the bottom)
 // that answers grey level and alpha.
-std::shared_ptr<Texture> paint(const std::string& name, int w, int h, const std::function<vec2(vec2)>& shade) {
+std::shared_ptr<Texture> paint(const std::string& name, int w, int h,
+                               const std::function<vec2(vec2)>& shade) {
     engine::Image img;
     img.width = w;
     img.height = h;
@@ -72,7 +75,8 @@ std::shared_ptr<Sprite> SpriteGenerator::button(int radius, int lip) {
     auto tex = paint("Button" + std::to_string(radius), w, h, [&](vec2 p) {
         // The whole silhouette, then the face: the same shape raised by the lip's height.
         float fullHalfH = static_cast<float>(h) * 0.5f - 0.5f;
-        float body = roundedBoxDistance(p - vec2(cx, static_cast<float>(h) * 0.5f), vec2(half.x, fullHalfH), r);
+        float body =
+            roundedBoxDistance(p - vec2(cx, static_cast<float>(h) * 0.5f), vec2(half.x, fullHalfH), r);
         float face = roundedBoxDistance(p - vec2(cx, static_cast<float>(h) - half.y - 0.5f), half, r);
         float faceCover = coverage(face);
         // A soft highlight on the upper part of the face.
@@ -120,7 +124,8 @@ std::shared_ptr<Sprite> SpriteGenerator::softShadow(int radius, int blur) {
     vec2 half(c - static_cast<float>(blur) - 0.5f);
     auto tex = paint("Shadow", size, size, [&](vec2 p) {
         float d = roundedBoxDistance(p - vec2(c), half, static_cast<float>(radius));
-        float t = std::clamp(1 - (d + static_cast<float>(blur) * 0.5f) / static_cast<float>(blur), 0.0f, 1.0f);
+        float t =
+            std::clamp(1 - (d + static_cast<float>(blur) * 0.5f) / static_cast<float>(blur), 0.0f, 1.0f);
         return vec2(1, t * t * (3 - 2 * t));
     });
     float b = static_cast<float>(radius + blur + 1);

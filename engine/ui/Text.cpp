@@ -90,8 +90,10 @@ int Text::effectiveFontSize() const {
     int lo = bottom, hi = top;  // lo: the answer if nothing fits; hi: known not to fit
     while (hi - lo > 1) {
         int mid = lo + (hi - lo) / 2;
-        if (fits(mid)) lo = mid;
-        else hi = mid;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid;
     }
     return lo;
 }
@@ -106,7 +108,8 @@ float Text::preferredHeight() const {
     if (!font || text_.empty()) return 0;
     bool wrap = horizontalOverflow_ == HorizontalOverflow::Wrap;
     auto size = static_cast<float>(fontSize_);
-    auto lines = TextLayout::lines(*font, text_, size, wrap ? std::max(getPixelAdjustedRect().width, 1.0f) : 0);
+    auto lines =
+        TextLayout::lines(*font, text_, size, wrap ? std::max(getPixelAdjustedRect().width, 1.0f) : 0);
     return font->lineHeight(size) * static_cast<float>(lines.size());
 }
 

@@ -23,14 +23,18 @@ void Toggle::set(bool on, bool notify) {
     if (notify && isOn_ == on) onValueChanged.invoke(isOn_);
 }
 
-Graphic* Toggle::graphic() const { return graphic_.get(); }
+Graphic* Toggle::graphic() const {
+    return graphic_.get();
+}
 
 void Toggle::setGraphic(Graphic* g) {
     graphic_ = g;
     updateVisualState();
 }
 
-ToggleGroup* Toggle::group() const { return group_.get(); }
+ToggleGroup* Toggle::group() const {
+    return group_.get();
+}
 
 void Toggle::setGroup(ToggleGroup* group) {
     if (ToggleGroup* old = group_.get()) old->unregisterToggle(*this);

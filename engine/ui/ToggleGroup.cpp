@@ -22,7 +22,9 @@ std::vector<Toggle*> ToggleGroup::activeToggles() const {
     return out;
 }
 
-bool ToggleGroup::anyTogglesOn() const { return !activeToggles().empty(); }
+bool ToggleGroup::anyTogglesOn() const {
+    return !activeToggles().empty();
+}
 
 void ToggleGroup::setAllTogglesOff(bool notify) {
     bool keep = allowSwitchOff_;
@@ -58,9 +60,13 @@ void ToggleGroup::ensureValidState() {
     for (size_t i = 1; i < on.size(); ++i) on[i]->set(false, true);
 }
 
-void ToggleGroup::describe(Fields& f) { f.field("allowSwitchOff", allowSwitchOff_); }
+void ToggleGroup::describe(Fields& f) {
+    f.field("allowSwitchOff", allowSwitchOff_);
+}
 
-void ToggleGroup::onStart() { ensureValidState(); }
+void ToggleGroup::onStart() {
+    ensureValidState();
+}
 
 }  // namespace engine::ui
 

@@ -25,8 +25,8 @@ public:
     }
     // Any callable; returns the delegate so it can be removed again.
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&, A...>)
-    Listener addListener(F&& fn) {
+    requires(!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&, A...>) Listener
+        addListener(F&& fn) {
         Listener l = Listener::lambda(std::forward<F>(fn));
         listeners_.push_back(l);
         return l;

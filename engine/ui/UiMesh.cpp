@@ -9,7 +9,8 @@ void UiMesh::addTriangle(int a, int b, int c) {
     indices_.push_back(static_cast<uint32_t>(c));
 }
 
-void UiMesh::addQuad(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, const ScreenVertex& v3) {
+void UiMesh::addQuad(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
+                     const ScreenVertex& v3) {
     int base = vertexCount();
     vertices_.insert(vertices_.end(), {v0, v1, v2, v3});
     addTriangle(base, base + 1, base + 2);

@@ -22,7 +22,8 @@ public:
     // Indices refer to vertices added so far; out-of-range triangles are ignored when drawn.
     void addTriangle(int a, int b, int c);
     // Four corners in order around the quad: two triangles (0, 1, 2) and (2, 3, 0).
-    void addQuad(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, const ScreenVertex& v3);
+    void addQuad(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
+                 const ScreenVertex& v3);
     // A rectangle from `lo` to `hi` mapped onto the texture from `uvLo` to `uvHi`.
     void addRect(vec2 lo, vec2 hi, vec2 uvLo, vec2 uvHi, const Color& color);
 

@@ -34,7 +34,8 @@ bool passesFilters(const Graphic& g, vec2 p) {
     for (const Transform* t = &g.transform(); t; t = t->parent()) {
         for (const auto& c : t->sceneObject().components()) {
             if (c->isDestroyed() || !c->enabled()) continue;
-            if (auto* filter = dynamic_cast<IRaycastFilter*>(c.get()); filter && !filter->isRaycastLocationValid(p))
+            if (auto* filter = dynamic_cast<IRaycastFilter*>(c.get());
+                filter && !filter->isRaycastLocationValid(p))
                 return false;
         }
     }
@@ -89,8 +90,10 @@ void UiSystem::layoutSubtree(Transform& t) const {
     SceneObject& o = t.sceneObject();
     if (!o.activeInHierarchy()) return;
     auto* canvas = o.getComponent<Canvas>();
-    if (canvas && canvas->isRootCanvas()) canvas->applyPlacement();
-    else if (auto* r = o.getComponent<RectTransform>()) r->syncTransform();
+    if (canvas && canvas->isRootCanvas())
+        canvas->applyPlacement();
+    else if (auto* r = o.getComponent<RectTransform>())
+        r->syncTransform();
     for (GridLayout* g : o.getComponents<GridLayout>())
         if (g->enabled()) g->layout();
     for (Selectable* s : o.getComponents<Selectable>()) s->updateVisualState();
@@ -98,7 +101,8 @@ void UiSystem::layoutSubtree(Transform& t) const {
     for (Transform* c : children) layoutSubtree(*c);
 }
 
-void UiSystem::collect(Transform& t, Canvas& canvas, const DrawContext& context, std::vector<UiElement>& out) const {
+void UiSystem::collect(Transform& t, Canvas& canvas, const DrawContext& context,
+                       std::vector<UiElement>& out) const {
     SceneObject& o = t.sceneObject();
     if (!o.activeInHierarchy()) return;
     if (auto* nested = o.getComponent<Canvas>(); nested && nested != &canvas) {
@@ -148,7 +152,9 @@ Graphic* UiSystem::raycast(vec2 screenPoint) const {
     return nullptr;
 }
 
-bool UiSystem::isPointerOverUi() const { return raycast(runtime_.input().pointerPosition()) != nullptr; }
+bool UiSystem::isPointerOverUi() const {
+    return raycast(runtime_.input().pointerPosition()) != nullptr;
+}
 
 void UiSystem::draw() const {
     for (const auto& e : elements()) e.graphic->draw(e.context);
@@ -159,10 +165,16 @@ void UiSystem::routeInput() {
     router_.route(*this, runtime_.input());
 }
 
-void UiSystem::placeCameras(float) { updateLayout(); }
+void UiSystem::placeCameras(float) {
+    updateLayout();
+}
 
-void UiSystem::render() { draw(); }
+void UiSystem::render() {
+    draw();
+}
 
-void UiSystem::sceneWillUnload() { router_.reset(); }
+void UiSystem::sceneWillUnload() {
+    router_.reset();
+}
 
 }  // namespace engine::ui

@@ -21,7 +21,8 @@ struct StaggeredGrid : GridLayout {
         const auto& kids = rectChildren();
         for (size_t i = 0; i < kids.size(); ++i) {
             vec2 p = kids[i]->anchoredPosition();
-            kids[i]->setAnchoredPosition({p.x, p.y + step * static_cast<float>(static_cast<int>(i) % constraintCount())});
+            kids[i]->setAnchoredPosition(
+                {p.x, p.y + step * static_cast<float>(static_cast<int>(i) % constraintCount())});
         }
     }
 };
@@ -43,7 +44,8 @@ struct Grid {
         grid->setSpacing({10, 5});
         grid->setPadding(Padding{5, 0, 7, 0});
         for (int i = 0; i < children; ++i)
-            cells.push_back(&makeRect(rt, gridRect->transform(), "Cell" + std::to_string(i), {0, 0}, {30, 30}));
+            cells.push_back(
+                &makeRect(rt, gridRect->transform(), "Cell" + std::to_string(i), {0, 0}, {30, 30}));
     }
 
     // Column and row of a child, from the grid's upper-left corner inside the padding.
@@ -53,7 +55,8 @@ struct Grid {
         float left = c.x - g.x - 5, fromTop = (g.y + g.height) - (c.y + c.height) - 7;
         EXPECT_NEAR(c.width, 100, 1e-3f);
         EXPECT_NEAR(c.height, 50, 1e-3f);
-        int column = static_cast<int>(std::lround(left / 110)), row = static_cast<int>(std::lround(fromTop / 55));
+        int column = static_cast<int>(std::lround(left / 110)),
+            row = static_cast<int>(std::lround(fromTop / 55));
         EXPECT_NEAR(left, static_cast<float>(column) * 110, 1e-3f);
         EXPECT_NEAR(fromTop, static_cast<float>(row) * 55, 1e-3f);
         return {column, row};
@@ -121,7 +124,6 @@ TEST(GridLayout, ChildAlignmentCentresTheBlock) {
     EXPECT_NEAR(first.x - grid.x, (400 - 210) / 2.0f, 1e-3f);
     EXPECT_NEAR(grid.y + grid.height - (first.y + first.height), (400 - 50) / 2.0f, 1e-3f);
 }
-
 
 TEST(GridLayout, SubclassMovesChildrenAfterTheVerticalPass) {
     Grid s(6, {400, 400}, true);

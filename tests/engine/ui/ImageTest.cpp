@@ -9,8 +9,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 using namespace uitest;

@@ -26,9 +26,9 @@ TEST(Layout, CanvasScaleBlendsWidthAndHeightRatios) {
         float match;
         float scale;
     } cases[] = {
-        {540, 960, 0.5f, 0.5f},      // same aspect: any match gives the same factor
+        {540, 960, 0.5f, 0.5f},  // same aspect: any match gives the same factor
         {1080, 1920, 0.0f, 1.0f},
-        {1920, 1080, 0.5f, 1.0f},    // landscape: the two ratios cancel out
+        {1920, 1080, 0.5f, 1.0f},  // landscape: the two ratios cancel out
         {1920, 1080, 0.0f, 1920.0f / 1080.0f},
         {1920, 1080, 1.0f, 1080.0f / 1920.0f},
     };
@@ -53,16 +53,46 @@ TEST(Layout, AnchorsAndPivotsAtTwoScreenSizes) {
         // Expected rect in canvas units (origin bottom-left of the canvas) for each canvas size.
         Rect portrait, landscape;
     } cases[] = {
-        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100},
-         {860, 1790, 200, 100}, {1700, 950, 200, 100}},
-        {"bottom-left, pivot centre", {0, 0}, {0, 0}, {0.5f, 0.5f}, {150, 80}, {100, 60},
-         {100, 50, 100, 60}, {100, 50, 100, 60}},
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {300, 200},
-         {390, 960, 300, 200}, {810, 540, 300, 200}},
-        {"stretched bottom half with margins", {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-40, -20},
-         {20, 10, 1040, 940}, {20, 10, 1880, 520}},
-        {"top bar, pivot top", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-100, 150},
-         {50, 1760, 980, 150}, {50, 920, 1820, 150}},
+        {"top-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-20, -30},
+         {200, 100},
+         {860, 1790, 200, 100},
+         {1700, 950, 200, 100}},
+        {"bottom-left, pivot centre",
+         {0, 0},
+         {0, 0},
+         {0.5f, 0.5f},
+         {150, 80},
+         {100, 60},
+         {100, 50, 100, 60},
+         {100, 50, 100, 60}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 100},
+         {300, 200},
+         {390, 960, 300, 200},
+         {810, 540, 300, 200}},
+        {"stretched bottom half with margins",
+         {0, 0},
+         {1, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -20},
+         {20, 10, 1040, 940},
+         {20, 10, 1880, 520}},
+        {"top bar, pivot top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, -10},
+         {-100, 150},
+         {50, 1760, 980, 150},
+         {50, 920, 1820, 150}},
     };
     struct Screen {
         int w, h;
@@ -75,14 +105,15 @@ TEST(Layout, AnchorsAndPivotsAtTwoScreenSizes) {
         HeadlessHost host(rt);
         Canvas* canvas = makeCanvas(rt);
         for (const auto& c : cases) {
-            RectTransform& r = makeRect(rt, canvas->transform(), c.what, c.anchored, c.size, c.anchorMin, c.anchorMax,
-                                        c.pivot);
+            RectTransform& r = makeRect(rt, canvas->transform(), c.what, c.anchored, c.size, c.anchorMin,
+                                        c.anchorMax, c.pivot);
             host.runFrames(1);
             Rect want = s.portrait ? c.portrait : c.landscape;
             Rect pixels{want.x * s.scale, want.y * s.scale, want.width * s.scale, want.height * s.scale};
             SCOPED_TRACE(std::string(c.what) + (s.portrait ? " portrait" : " landscape"));
             expectRect(r.worldRect(), pixels);
-            expectRect(r.rect(), Rect{-c.pivot.x * want.width, -c.pivot.y * want.height, want.width, want.height});
+            expectRect(r.rect(),
+                       Rect{-c.pivot.x * want.width, -c.pivot.y * want.height, want.width, want.height});
             // The Transform sits at the pivot.
             vec3 p = r.transform().position();
             EXPECT_NEAR(p.x, pixels.x + c.pivot.x * pixels.width, 1e-3f);
@@ -96,8 +127,10 @@ TEST(Layout, RectsFollowAScreenResizeAtTheNextLayoutPass) {
     Runtime rt;
     HeadlessHost host(rt);
     Canvas* canvas = makeCanvas(rt);
-    RectTransform& bar = makeRect(rt, canvas->transform(), "Bar", {0, -10}, {-100, 150}, {0, 1}, {1, 1}, {0.5f, 1});
-    RectTransform& icon = makeRect(rt, bar.transform(), "Icon", {10, 0}, {50, 50}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
+    RectTransform& bar =
+        makeRect(rt, canvas->transform(), "Bar", {0, -10}, {-100, 150}, {0, 1}, {1, 1}, {0.5f, 1});
+    RectTransform& icon =
+        makeRect(rt, bar.transform(), "Icon", {10, 0}, {50, 50}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
     host.runFrames(1);
     Screen::setSize(1920, 1080);
     host.runFrames(1);

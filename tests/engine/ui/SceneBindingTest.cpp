@@ -120,8 +120,10 @@ TEST(SceneBinding, BrokenUiDataIsReportedWithItsPath) {
         const char* expect;
     } cases[] = {
         {R"({"type": "Button", "onClick": "StartGame"})", "onClick: expected a list"},
-        {R"({"type": "Button", "onClick": [{"target": {"ref": 1}, "methd": "StartGame"}]})", "unknown field 'methd'"},
-        {R"({"type": "Button", "onClick": [{"target": {"ref": 99}, "method": "StartGame"}]})", "dangling reference"},
+        {R"({"type": "Button", "onClick": [{"target": {"ref": 1}, "methd": "StartGame"}]})",
+         "unknown field 'methd'"},
+        {R"({"type": "Button", "onClick": [{"target": {"ref": 99}, "method": "StartGame"}]})",
+         "dangling reference"},
         {R"({"type": "Image", "sprite": "sprites/NoSuchPicture"})", "sprite"},
         {R"({"type": "RectTransform", "anchorMin": [0.5]})", "anchorMin: expected 2 numbers"},
         {R"({"type": "Text", "alignment": "MiddleCenter"})", "alignment: expected an integer"},

@@ -23,7 +23,8 @@ struct Toggles {
         ui::Image* img = makeImage(rt, canvas->transform(), name, at, {100, 100});
         auto* t = img->sceneObject().addComponent<Toggle>();
         t->setIsOnWithoutNotify(on);
-        t->onValueChanged.addListener([this, name](bool v) { events.push_back(name + (v ? ":on" : ":off")); });
+        t->onValueChanged.addListener(
+            [this, name](bool v) { events.push_back(name + (v ? ":on" : ":off")); });
         return t;
     }
 };

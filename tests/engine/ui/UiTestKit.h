@@ -32,8 +32,9 @@ inline Canvas* makeCanvas(Runtime& rt, const std::string& name = "Canvas", bool 
 }
 
 // An element with a rect; anchors and pivot at the centre unless told.
-inline RectTransform& makeRect(Runtime& rt, Transform& parent, const std::string& name, vec2 anchored, vec2 size,
-                               vec2 anchorMin = vec2(0.5f), vec2 anchorMax = vec2(0.5f), vec2 pivot = vec2(0.5f)) {
+inline RectTransform& makeRect(Runtime& rt, Transform& parent, const std::string& name, vec2 anchored,
+                               vec2 size, vec2 anchorMin = vec2(0.5f), vec2 anchorMax = vec2(0.5f),
+                               vec2 pivot = vec2(0.5f)) {
     SceneObject* o = rt.createObject(name, &parent);
     RectTransform& r = RectTransform::of(*o);
     r.setAnchorMin(anchorMin);
@@ -44,7 +45,8 @@ inline RectTransform& makeRect(Runtime& rt, Transform& parent, const std::string
     return r;
 }
 
-inline ui::Image* makeImage(Runtime& rt, Transform& parent, const std::string& name, vec2 anchored, vec2 size) {
+inline ui::Image* makeImage(Runtime& rt, Transform& parent, const std::string& name, vec2 anchored,
+                            vec2 size) {
     RectTransform& r = makeRect(rt, parent, name, anchored, size);
     return r.sceneObject().addComponent<ui::Image>();
 }
@@ -56,8 +58,12 @@ inline void tap(Runtime& rt, HeadlessHost& host, vec2 down, vec2 up) {
     rt.input().setPointer(false, up);
     host.runFrames(1);
 }
-inline void tap(Runtime& rt, HeadlessHost& host, vec2 at) { tap(rt, host, at, at); }
+inline void tap(Runtime& rt, HeadlessHost& host, vec2 at) {
+    tap(rt, host, at, at);
+}
 
-inline vec2 centreOf(const RectTransform& r) { return r.worldRect().center(); }
+inline vec2 centreOf(const RectTransform& r) {
+    return r.worldRect().center();
+}
 
 }  // namespace uitest
