@@ -20,6 +20,9 @@ namespace {
 constexpr int kAnyType = -1;
 constexpr int kMaxEventPassesPerFrame = 64;
 
+// Clips made in code may claim no length; time is divided by it.
+double lengthOfClip(const AnimationClip& clip) { return std::max(1e-4, static_cast<double>(clip.length())); }
+
 // Methods a component type offers to animation events, from its describe(); one list per type.
 const FieldMethod* methodOf(Component& c, const std::string& name) {
     static std::unordered_map<std::type_index, std::vector<FieldMethod>> cache;
@@ -233,7 +236,7 @@ void Animator::play(const std::string& stateName, float normalizedTime) {
 
 float Animator::lengthOf(int state) const {
     auto clip = effectiveClip(state);
-    return clip ? clip->length() : 1.0f;
+    return clip ? static_cast<float>(lengthOfClip(*clip)) : 1.0f;
 }
 
 float Animator::stateSpeed(const AnimatorState& s) const {
@@ -375,7 +378,7 @@ bool Animator::advance(float dt) {
     fresh_ = false;
     if (!clip || clip->events().empty()) return true;
 
-    const double length = clip->length();
+    const double length = lengthOfClip(*clip);
     std::vector<const ClipEvent*> due;
     auto collect = [&](double passStart) {
         for (const auto& e : clip->events()) {
@@ -465,7 +468,7 @@ void Animator::applyPose() {
     if (!clip) return;
     const ClipBones& cb = bonesOf(clip);
     const AnimatorState& s = graph_->states()[static_cast<size_t>(current_)];
-    const double length = clip->length();
+    const double length = lengthOfClip(*clip);
     const float at = static_cast<float>(s.loop ? std::fmod(time_, length) : std::min(time_, length));
 
     std::vector<quat>& rotation = poseRotation_;
