@@ -1,20 +1,38 @@
 #include "game/raceflow/GameManager.h"
 
 #include <charconv>
+#include <cstdlib>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Browser.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "game/persistence/Constant.h"
+#include "game/persistence/ResourceManager.h"
+#include "game/persistence/SaveSystem.h"
+#include "game/raceflow/AnimateToggle.h"
+#include "game/raceflow/UIOperations.h"
 #include "game/racer/PlayerControl.h"
 
 VAULTRUN_COMPONENT(GameManager);
+
+namespace {
+constexpr float kVolumeOn = 0;
+constexpr float kVolumeOff = -80;
+}  // namespace
 
 void GameManager::describe(engine::Fields& f) {
     Singleton::describe(f);
     f.field("maxLevel", maxLevel).field("isGameStart", isGameStart).field("virtualCamera", virtualCamera);
     f.field("player", player).field("finishCube", finishCube).field("basePoint", basePoint);
     f.field("plusPoint", plusPoint).field("isEndGame", isEndGame);
+    f.field("bgmMixer", bgmMixer).field("sfxMixer", sfxMixer);
+    f.field("bgmToggle", bgmToggle).field("sfxToggle", sfxToggle).field("privacyBtn", privacyBtn);
     f.method("StartGame", &GameManager::StartGame).method("EndGame", &GameManager::EndGame);
 }
 
@@ -39,6 +57,12 @@ void GameManager::onCreate() {
     if (engine::SceneObject* p = runtime().findWithTag("Player")) player = p->getComponent<PlayerControl>();
 }
 
+void GameManager::onStart() {
+    ChangeEnemyPoint();
+    InitListener();
+    LoadSetting();
+}
+
 void GameManager::onUpdate() {
     // Development shortcut: reload the level.
     if (engine::Input::getKeyDown(engine::Key::K)) runtime().loadScene(runtime().activeScene().name);
@@ -46,6 +70,8 @@ void GameManager::onUpdate() {
 
 void GameManager::StartGame() {
     isGameStart = true;
+    if (UIOperations* ui = UIOperations::Instance()) ui->StartPlaying();
+    else engine::Log::warning("GameManager: no UIOperations in the scene; the racers stay where they are");
     OnGameStart.Send();
 }
 
@@ -55,3 +81,45 @@ void GameManager::ClearChild(engine::Transform* parent) {
     if (!parent) return;
     for (engine::Transform* c : parent->children()) parent->sceneObject().runtime().destroy(&c->sceneObject());
 }
+
+std::string GameManager::privacyUrl() {
+    const char* env = std::getenv("VAULTRUN_PRIVACY_URL");
+    return env && *env ? env : kDefaultPrivacyUrl;
+}
+
+void GameManager::InitListener() {
+    if (bgmToggle) bgmToggle->onValueChanged.addListener(this, &GameManager::ToggleBGM);
+    if (sfxToggle) sfxToggle->onValueChanged.addListener(this, &GameManager::ToggleSFX);
+    if (privacyBtn) privacyBtn->onClick.addListener(this, &GameManager::OnClickPrivacy);
+}
+
+void GameManager::LoadSetting() {
+    for (engine::ui::Toggle* t : {bgmToggle.get(), sfxToggle.get()})
+        if (AnimateToggle* anim = t ? t->getComponent<AnimateToggle>() : nullptr) anim->InitListener();
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) {
+        engine::Log::warning("GameManager: no ResourceManager; the switches keep their scene state");
+        return;
+    }
+    if (bgmToggle) bgmToggle->setIsOn(resources->SettingData().isBgm);
+    if (sfxToggle) sfxToggle->setIsOn(resources->SettingData().isSfx);
+}
+
+namespace {
+void applySwitch(const std::shared_ptr<engine::AudioMixer>& mixer, bool isOn, bool GameData::SettingData::*flag) {
+    if (mixer) mixer->setFloat("Volume", isOn ? kVolumeOn : kVolumeOff);
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) {
+        engine::Log::warning("GameManager: no ResourceManager; the setting is not saved");
+        return;
+    }
+    resources->SettingData().*flag = isOn;
+    SaveSystem::SaveData(resources->SettingData(), Constant::SETTING_DATA_FILE);
+}
+}  // namespace
+
+void GameManager::ToggleBGM(bool isOn) { applySwitch(bgmMixer, isOn, &GameData::SettingData::isBgm); }
+
+void GameManager::ToggleSFX(bool isOn) { applySwitch(sfxMixer, isOn, &GameData::SettingData::isSfx); }
+
+void GameManager::OnClickPrivacy() { engine::Browser::openUrl(privacyUrl()); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -6,11 +7,24 @@
 #include "game/framework/Message.h"
 #include "game/framework/Singleton.h"
 
+namespace engine {
+class AudioMixer;
+class Transform;
+namespace ui {
+class Button;
+class Toggle;
+}  // namespace ui
+}  // namespace engine
 class PlayerControl;
 
 // The controlling object of one level: the level events, whether the race has started and whether a
-// racer reached the finish platform, and the guard that sends a level opened on its own to the first
-// scene. Every level scene has its own (isDestroyOnLoad stays true).
+// racer reached the finish platform, the music and sound switches of the level menu, and the guard that
+// sends a level opened on its own to the first scene. Every level scene has its own (isDestroyOnLoad
+// stays true).
+//
+// Before its first tick it numbers the finish row, wires the switches and the privacy button, and shows
+// the saved settings on the switches; a switch set to another state than it shows raises its event, so
+// the mixer and the settings file follow as if the user had switched it.
 class GameManager : public Utility::Singleton<GameManager> {
 public:
     Generic::Message<> OnGameStart;
@@ -25,14 +39,37 @@ public:
     int basePoint = 50;
     int plusPoint = 4;
     bool isEndGame = false;
+    std::shared_ptr<engine::AudioMixer> bgmMixer;
+    std::shared_ptr<engine::AudioMixer> sfxMixer;
+    engine::Ref<engine::ui::Toggle> bgmToggle;
+    engine::Ref<engine::ui::Toggle> sfxToggle;
+    engine::Ref<engine::ui::Button> privacyBtn;
 
     void describe(engine::Fields& f) override;
     void onCreate() override;
+    void onStart() override;
     void onUpdate() override;
 
+    // Starts the race: isGameStart, the racers and the playing screen, then OnGameStart. Not guarded
+    // against a second call (the start area checks isGameStart).
     void StartGame();
+    // Sends OnGameEnd; nothing else, and not guarded either.
     void EndGame(bool isVictory);
+    // Destroys every child of `parent` (at the end of the frame); a null parent does nothing.
     static void ClearChild(engine::Transform* parent);
+
+    // The privacy page: $VAULTRUN_PRIVACY_URL, else the default address.
+    static std::string privacyUrl();
+    static constexpr const char* kDefaultPrivacyUrl = "https://example.com/vaultrun/privacy";
+
+private:
+    void ToggleBGM(bool isOn);
+    void ToggleSFX(bool isOn);
+    void OnClickPrivacy();
+    void InitListener();
+    void LoadSetting();
+    // Gives the finish row's enemies their points (GameManagerEnemyPoints.cpp).
+    void ChangeEnemyPoint();
 };
 
 // The level number of a scene: its name split at "_", the second piece read as a decimal integer.

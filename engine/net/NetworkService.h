@@ -1,0 +1,127 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Runtime;
+class SceneObject;
+}  // namespace engine
+
+namespace engine::net {
+
+// One room as the lobby lists it.
+struct RoomInfo {
+    std::string name;
+    int playerCount = 0;
+    int maxPlayers = 0;
+};
+
+// Answers of the room service. A component that wants them derives from this interface and registers
+// with NetworkService::addCallbackTarget. Answers are delivered on the main thread, in the input step of
+// the frame (Runtime::frame, step 4), never inside the request that caused them; a handler may make new
+// requests, load scenes and create or destroy objects.
+class NetworkCallbacks {
+public:
+    virtual ~NetworkCallbacks() = default;
+    virtual void onConnectedToMaster() {}
+    virtual void onJoinedLobby() {}
+    virtual void onRoomListUpdate(const std::vector<RoomInfo>& rooms) {}
+    virtual void onCreatedRoom() {}
+    virtual void onJoinedRoom() {}
+    virtual void onCreateRoomFailed(short returnCode, const std::string& message) {}
+    virtual void onJoinRoomFailed(short returnCode, const std::string& message) {}
+    virtual void onJoinRandomFailed(short returnCode, const std::string& message) {}
+    virtual void onLeftRoom() {}
+    virtual void onDisconnected(const std::string& cause) {}
+};
+
+// The room service as the game sees it: connection, lobby, rooms of a few players, level loads that the
+// other clients of a room follow, and objects created on every client of a room. Implementations: the
+// offline form (OfflineNetworkService, in process, no socket) and, later, an online client. One service
+// serves a runtime for its whole life (NetworkSystem), across scene loads. Main thread only.
+//
+// Requests answer false when they cannot even be sent (not connected, already in a room); otherwise the
+// outcome arrives as a callback.
+class NetworkService {
+public:
+    virtual ~NetworkService() = default;
+
+    // The service of the current runtime (created on first use, offline form by default).
+    static NetworkService& current();
+
+    // ----- settings, read when connecting -----
+    // Offline mode runs every request in process; it can be switched only while disconnected.
+    bool offlineMode() const { return offlineMode_; }
+    virtual bool setOfflineMode(bool on);
+    const std::string& gameVersion() const { return gameVersion_; }
+    void setGameVersion(std::string version) { gameVersion_ = std::move(version); }
+    // With scene syncing on, a level load by the room's master is followed by every client of the room.
+    bool automaticallySyncScene() const { return syncScene_; }
+    void setAutomaticallySyncScene(bool on) { syncScene_ = on; }
+
+    // ----- connection and rooms -----
+    virtual bool connectUsingSettings() = 0;
+    virtual void disconnect() = 0;
+    virtual bool isConnected() const = 0;
+    virtual bool joinLobby() = 0;
+    virtual bool createRoom(const std::string& name, int maxPlayers) = 0;
+    virtual bool joinRoom(const std::string& name) = 0;
+    virtual bool joinRandomRoom() = 0;
+    virtual bool leaveRoom() = 0;
+    virtual bool inRoom() const = 0;
+    virtual std::optional<RoomInfo> currentRoom() const = 0;
+    // Players in the current room; 0 outside a room.
+    virtual int playerCount() const = 0;
+    virtual bool isMasterClient() const = 0;
+
+    // ----- scenes and objects -----
+    // Loads a build-list scene, replacing the current one in the next frame; the room follows when this
+    // client is its master and scene syncing is on. Outside a room it is a plain local load.
+    virtual bool loadLevel(const std::string& sceneName) = 0;
+    virtual bool loadLevel(int buildIndex) = 0;
+    // Creates a spawn template ("Racer" means "templates/Racer"; a path with '/' is used as it stands)
+    // owned by this client, on every client of the room. Null when the template cannot be built.
+    virtual SceneObject* instantiate(const std::string& templateName, const vec3& position, const quat& rotation,
+                                     int group = 0) = 0;
+
+    // ----- answers -----
+    // The target is called until removed or until `liveness` reports it gone.
+    void addCallbackTarget(NetworkCallbacks* target, LivenessPtr liveness = nullptr);
+    void removeCallbackTarget(NetworkCallbacks* target);
+    // Delivers the answers queued before this call, in order (NetworkSystem calls it each frame).
+    void dispatch();
+    size_t pendingAnswers() const { return answers_.size(); }
+
+protected:
+    explicit NetworkService(Runtime& runtime) : runtime_(runtime) {}
+    Runtime& runtime() const { return runtime_; }
+    // Queues an answer for the next dispatch.
+    void post(std::function<void(NetworkCallbacks&)> answer);
+    // Drops queued answers (a disconnect makes them stale).
+    void dropAnswers() { answers_.clear(); }
+
+private:
+    struct Target {
+        NetworkCallbacks* callbacks;
+        std::weak_ptr<Liveness> liveness;
+        bool watched;
+    };
+
+    Runtime& runtime_;
+    bool offlineMode_ = false;
+    bool syncScene_ = false;
+    std::string gameVersion_;
+    std::vector<Target> targets_;
+    std::vector<std::function<void(NetworkCallbacks&)>> answers_;
+};
+
+// The "templates/..." content path of a template named for the service.
+std::string networkTemplatePath(const std::string& templateName);
+
+}  // namespace engine::net

@@ -1,0 +1,19 @@
+#include "engine/net/NetworkSystem.h"
+
+#include "engine/net/OfflineNetworkService.h"
+
+namespace engine::net {
+
+NetworkSystem::NetworkSystem(Runtime& runtime) : service_(std::make_unique<OfflineNetworkService>(runtime)) {}
+
+NetworkSystem::~NetworkSystem() = default;
+
+void NetworkSystem::setService(std::unique_ptr<NetworkService> service) {
+    if (!service) return;
+    service_->disconnect();
+    service_ = std::move(service);
+}
+
+void NetworkSystem::routeInput() { service_->dispatch(); }
+
+}  // namespace engine::net

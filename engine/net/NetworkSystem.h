@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/RuntimeSystem.h"
+#include "engine/net/NetworkService.h"
+
+namespace engine::net {
+
+// Holds the runtime's room service and delivers its answers in the input step of every frame
+// (Runtime::frame, step 4). The service lives as long as the runtime, so rooms outlast scene loads.
+class NetworkSystem : public RuntimeSystem {
+public:
+    explicit NetworkSystem(Runtime& runtime);
+    ~NetworkSystem() override;
+
+    NetworkService& service() { return *service_; }
+    // Replaces the service (an online client); the old one is disconnected first.
+    void setService(std::unique_ptr<NetworkService> service);
+
+    void routeInput() override;
+
+private:
+    std::unique_ptr<NetworkService> service_;
+};
+
+}  // namespace engine::net

@@ -1,0 +1,86 @@
+#include "game/raceflow/Classement.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/raceflow/GameManager.h"
+#include "game/raceflow/HandleClassement.h"
+
+VAULTRUN_COMPONENT(Classement);
+
+void Classement::describe(engine::Fields& f) {
+    Singleton::describe(f);
+    f.field("players", players).field("finishedPlayers", finishedPlayers).field("crownPrefab", crownPrefab);
+    f.field("crown", crown);
+    f.property("standingsRunning", [this] { return engine::json(running); });
+}
+
+void Classement::onCreate() {
+    Singleton::onCreate();
+    for (engine::SceneObject* bot : runtime().findAllWithTag("Bot")) players.emplace_back(bot);
+}
+
+void Classement::onStart() {
+    if (crownPrefab) crown = runtime().instantiate(crownPrefab.path);
+    GameManager* game = GameManager::Instance();
+    if (!game) {
+        engine::Log::warning("Classement: no GameManager; the standings never start");
+        return;
+    }
+    if (game->isGameStart) StartStandings();
+    else game->OnGameStart.AddListener(this, &Classement::OnRaceStart);
+}
+
+void Classement::OnRaceStart() { StartStandings(); }
+
+void Classement::StartStandings() {
+    if (running) return;
+    running = true;
+    startRoutine("UpdateOptimized", UpdateOptimized());
+}
+
+void Classement::addNewPlayer(engine::SceneObject* newPlayer) {
+    if (!newPlayer) return;
+    for (const auto& p : players)
+        if (p.get() == newPlayer) return;
+    players.emplace_back(newPlayer);
+}
+
+void Classement::UpdateStandings() {
+    bool broken = std::any_of(players.begin(), players.end(), [](const auto& p) { return !p; });
+    if (broken) std::erase_if(players, [](const auto& p) { return !p; });
+    else
+        std::stable_sort(players.begin(), players.end(), [](const auto& a, const auto& b) {
+            return a->transform().position().z > b->transform().position().z;
+        });
+
+    int finished = static_cast<int>(finishedPlayers.size());
+    int total = static_cast<int>(players.size());
+    for (int i = 0; i < total; ++i)
+        if (auto* handle = players[size_t(i)]->getComponent<HandleClassement>()) handle->setClassement(i + finished + 1, total);
+
+    if (finishedPlayers.empty() && !players.empty()) GiveCrown(*players.front());
+}
+
+engine::Routine Classement::UpdateOptimized() {
+    while (true) {
+        UpdateStandings();
+        co_await engine::waitSeconds(deltaOptimiseTime);
+    }
+}
+
+void Classement::RacingFinishedForMe(engine::SceneObject* player) {
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (!player || players[i].get() != player) continue;
+        int place = static_cast<int>(i + finishedPlayers.size()) + 1;
+        if (auto* handle = player->getComponent<HandleClassement>()) handle->finalPlace = place;
+        if (auto* animator = player->getComponent<engine::Animator>())
+            animator->setInteger("FinishingState", place == 1 ? 1 : -1);
+    }
+    finishedPlayers.emplace_back(player);
+    auto first = std::find_if(players.begin(), players.end(), [player](const auto& p) { return p.get() == player; });
+    if (player && first != players.end()) players.erase(first);
+}

@@ -1,0 +1,17 @@
+#include "game/raceflow/LevelRedirect.h"
+
+#include <string>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "game/persistence/ResourceManager.h"
+
+VAULTRUN_COMPONENT(LevelRedirect);
+
+void LevelRedirect::describe(engine::Fields& f) { f.field("level", level); }
+
+void LevelRedirect::onStart() {
+    if (ResourceManager* resources = ResourceManager::Instance()) resources->currentLevel = level;
+    runtime().loadScene("Level_" + std::to_string(level));
+}
