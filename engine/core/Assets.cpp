@@ -15,18 +15,14 @@ bool Assets::registerLoader(const std::type_info& type, AssetLoader loader) {
 
 bool Assets::hasLoader(const std::type_info& type) { return loaders().count(std::type_index(type)) > 0; }
 
-void Assets::put(const std::string& path, std::shared_ptr<Asset> asset) {
+void Assets::putAs(const std::type_info& type, const std::string& path, std::shared_ptr<Asset> asset) {
     asset->setAssetPath(path);
-    // Registered for every loader type it satisfies is not knowable here; keyed by its dynamic type.
-    cache_[{std::type_index(typeid(*asset)), path}] = std::move(asset);
+    cache_[{std::type_index(type), path}] = std::move(asset);
 }
 
 std::shared_ptr<Asset> Assets::load(const std::type_info& type, const std::string& path, std::string& error) {
     std::type_index key(type);
     if (auto it = cache_.find({key, path}); it != cache_.end()) return it->second;
-    // An asset put under a derived type still answers a request for its base.
-    for (auto& [k, asset] : cache_)
-        if (k.second == path && asset) return asset;
     if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
         error = "bad asset path '" + path + "'";
         return nullptr;

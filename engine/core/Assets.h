@@ -48,8 +48,13 @@ public:
         return std::dynamic_pointer_cast<T>(load(typeid(T), path, error));
     }
     std::shared_ptr<Asset> load(const std::type_info& type, const std::string& path, std::string& error);
-    // Makes an asset known under a path without a file (generated content, tests).
-    void put(const std::string& path, std::shared_ptr<Asset> asset);
+    // Makes an asset known under a path without a file (generated content, tests), for requests of
+    // its static type T.
+    template <class T>
+    void put(const std::string& path, std::shared_ptr<T> asset) {
+        putAs(typeid(T), path, std::move(asset));
+    }
+    void putAs(const std::type_info& type, const std::string& path, std::shared_ptr<Asset> asset);
     void clear() { cache_.clear(); }
 
     const std::string& contentDir() const { return contentDir_; }

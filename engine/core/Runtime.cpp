@@ -219,6 +219,14 @@ void Runtime::registerRoot(SceneObject& object) {
 
 void Runtime::unregisterRoot(SceneObject& object) { std::erase(roots_, &object); }
 
+void Runtime::setRootIndex(SceneObject& object, int index) {
+    auto it = std::find(roots_.begin(), roots_.end(), &object);
+    if (it == roots_.end()) return;
+    roots_.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(roots_.size()));
+    roots_.insert(roots_.begin() + index, &object);
+}
+
 void Runtime::forEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
     auto roots = roots_;
     for (SceneObject* r : roots) walk(*r, visit, includeInactive);

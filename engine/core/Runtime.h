@@ -179,6 +179,7 @@ public:
     void componentEnabledChanged(Component& c);
     void registerRoot(SceneObject& object);
     void unregisterRoot(SceneObject& object);
+    void setRootIndex(SceneObject& object, int index);
     void beginLoading() { ++loadingDepth_; }
     void endLoading() { --loadingDepth_; }
 
