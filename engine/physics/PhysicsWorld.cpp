@@ -48,8 +48,8 @@ void PhysicsWorld::setQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers =
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto set = [&](int x, int y) {
-        if (ignore) impl_->layerCollisionMask[x] &= ~(1u << y);
-        else impl_->layerCollisionMask[x] |= 1u << y;
+        if (ignore) impl_->filter().layerMask[x] &= ~(1u << y);
+        else impl_->filter().layerMask[x] |= 1u << y;
     };
     set(a, b);
     set(b, a);
@@ -57,7 +57,7 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
 
 bool PhysicsWorld::layerCollisionIgnored(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return (impl_->layerCollisionMask[a] & (1u << b)) == 0;
+    return (impl_->filter().layerMask[a] & (1u << b)) == 0;
 }
 
 size_t PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }

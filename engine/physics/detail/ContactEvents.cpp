@@ -48,12 +48,12 @@ void ContactEvents::collect(WorldImpl& world) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            ColliderEntry* a = world.colliderOf(m->getBody0(), p.m_index0);
-            ColliderEntry* b = world.colliderOf(m->getBody1(), p.m_index1);
+            ColliderEntry* a = colliderOf(m->getBody0(), p.m_index0);
+            ColliderEntry* b = colliderOf(m->getBody1(), p.m_index1);
             if (!a || !b || a == b) continue;
             const bool trigger = a->trigger || b->trigger;
             if (p.getDistance() > (trigger ? kTriggerSlop : kContactOffset)) continue;
-            if (!world.collidersMayPair(*a, *b)) continue;
+            if (!world.filter().collidersMayPair(*a, *b)) continue;
             RawContact c{0, a, b, trigger, fromBt(p.getPositionWorldOnA()), fromBt(p.getPositionWorldOnB()),
                          fromBt(p.m_normalWorldOnB), p.getDistance(), p.getAppliedImpulse()};
             if (a->id > b->id) {

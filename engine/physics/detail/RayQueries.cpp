@@ -19,7 +19,7 @@ struct Found {
     int triangle = -1;
 };
 
-bool inMask(uint32_t mask, const ColliderEntry& e) { return (mask & (1u << WorldImpl::layerOf(e))) != 0; }
+bool inMask(uint32_t mask, const ColliderEntry& e) { return (mask & (1u << layerOf(e))) != 0; }
 
 class EngineRayCallback : public btCollisionWorld::RayResultCallback {
 public:
@@ -48,7 +48,7 @@ public:
             if (r.m_localShapeInfo->m_shapePart == -1) child = r.m_localShapeInfo->m_triangleIndex;
             else triangle = r.m_localShapeInfo->m_triangleIndex;
         }
-        ColliderEntry* e = world_.colliderOf(r.m_collisionObject, child);
+        ColliderEntry* e = colliderOf(r.m_collisionObject, child);
         if (!e || (e->trigger && !hitTriggers_) || !inMask(mask_, *e)) return m_closestHitFraction;
         Found f{e, r.m_hitFraction,
                 normalInWorldSpace ? r.m_hitNormalLocal

@@ -46,36 +46,6 @@ bool isExactMesh(const Collider& c) {
     return c.kind() == Collider::Kind::Mesh && !static_cast<const MeshCollider&>(c).convex();
 }
 
-// One side of a candidate pair, as the filtering rules see it.
-struct Side {
-    const BodyEntry* body = nullptr;
-    bool trigger = false;
-    bool dynamic = false;
-    int layer = 0;
-    bool known = false;
-};
-
-Side sideOf(const btCollisionObject* o) {
-    Side s;
-    if (o->getUserIndex() == kObjectBody) {
-        auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
-        if (b->dead) return s;
-        s = {b, false, !b->kinematic, b->transform->sceneObject().layer() & 31, true};
-    } else if (o->getUserIndex() == kObjectCollider) {
-        auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-        if (e->dead) return s;
-        s = {e->owner, e->trigger, false, WorldImpl::layerOf(*e), true};
-    }
-    return s;
-}
-
-bool sidesMayPair(const Side& a, const Side& b) {
-    if (!a.known || !b.known) return false;
-    if (a.body && a.body == b.body) return false;
-    if (a.trigger || b.trigger) return a.body || b.body;
-    return a.dynamic || b.dynamic;
-}
-
 }  // namespace
 
 btTransform ColliderEntry::worldPose() const {
@@ -84,25 +54,14 @@ btTransform ColliderEntry::worldPose() const {
     return makeTransform(p + q * shapeOffset, q);
 }
 
-bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-    return world_.objectsMayPair(static_cast<const btCollisionObject*>(a->m_clientObject),
-                                 static_cast<const btCollisionObject*>(b->m_clientObject), false);
-}
-
-bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-    return btCollisionDispatcher::needsCollision(a, b) && world_.objectsMayPair(a, b, true);
-}
-
 WorldImpl::WorldImpl(Runtime& runtime)
     : runtime_(runtime),
-      dispatcher_(&config_, *this),
-      world_(&dispatcher_, &broadphase_, &solver_, &config_),
-      pairFilter_(*this) {
+      dispatcher_(&config_, pairFilter_),
+      world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
     world_.setGravity(toBt(gravity_));
     // Static objects sleep and get their bounds refreshed only when code moves them.
     world_.setForceUpdateAllAabbs(false);
-    for (auto& m : layerCollisionMask) m = ~0u;
 }
 
 WorldImpl::~WorldImpl() {
@@ -258,38 +217,6 @@ size_t WorldImpl::bodyCount() const {
 size_t WorldImpl::colliderCount() const {
     return static_cast<size_t>(
         std::count_if(colliders_.begin(), colliders_.end(), [](auto& c) { return !c->dead && c->placement != Placement::None; }));
-}
-
-// ---------------------------------------------------------------- filtering
-
-int WorldImpl::layerOf(const ColliderEntry& e) {
-    return e.collider ? e.collider->sceneObject().layer() & 31 : 0;
-}
-
-bool WorldImpl::objectsMayPair(const btCollisionObject* a, const btCollisionObject* b, bool checkLayers) const {
-    Side sa = sideOf(a), sb = sideOf(b);
-    if (!sidesMayPair(sa, sb)) return false;
-    return !checkLayers || (layerCollisionMask[sa.layer] & (1u << sb.layer)) != 0;
-}
-
-bool WorldImpl::collidersMayPair(const ColliderEntry& a, const ColliderEntry& b) const {
-    if (a.dead || b.dead) return false;
-    Side sa{a.owner, a.trigger, a.owner && !a.owner->kinematic && a.placement == Placement::Child, layerOf(a), true};
-    Side sb{b.owner, b.trigger, b.owner && !b.owner->kinematic && b.placement == Placement::Child, layerOf(b), true};
-    return sidesMayPair(sa, sb) && (layerCollisionMask[sa.layer] & (1u << sb.layer)) != 0;
-}
-
-ColliderEntry* WorldImpl::colliderOf(const btCollisionObject* object, int childIndex) const {
-    if (object->getUserIndex() == kObjectCollider) {
-        auto* e = static_cast<ColliderEntry*>(object->getUserPointer());
-        return e->dead ? nullptr : e;
-    }
-    if (object->getUserIndex() != kObjectBody) return nullptr;
-    auto* b = static_cast<BodyEntry*>(object->getUserPointer());
-    ColliderEntry* e = nullptr;
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size())) e = b->children[static_cast<size_t>(childIndex)];
-    else if (b->children.size() == 1) e = b->children.front();
-    return e && !e->dead ? e : nullptr;
 }
 
 // ---------------------------------------------------------------- structure

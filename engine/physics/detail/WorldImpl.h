@@ -10,100 +10,16 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/ContactEvents.h"
+#include "engine/physics/detail/Entries.h"
+#include "engine/physics/detail/PairFilter.h"
 
 namespace engine {
-class Collider;
-class RigidBody;
 class Runtime;
-class Transform;
-}  // namespace engine
+}
 
 namespace engine::detail {
 
-struct BodyEntry;
 class WorldImpl;
-
-// What a Bullet collision object stands for; stored in its user index, the entry in its user pointer.
-enum ObjectKind : int { kObjectCollider = 1, kObjectBody = 2 };
-
-enum class Placement {
-    None,      // not in the Bullet world (no shape, or waiting for a rebuild)
-    Static,    // own static object
-    Child,     // child shape of its body's compound
-    Follower,  // own kinematic object placed at its body's pose every step (triggers, exact meshes)
-};
-
-struct ColliderEntry {
-    Collider* collider = nullptr;  // valid while !dead
-    const Transform* transform = nullptr;
-    uint32_t id = 0;
-    bool dead = false;
-    bool ownerCheck = true;      // find the owning body again
-    bool shapeDirty = true;      // rebuild the shape
-    bool placementDirty = true;  // (re)insert into the world
-    bool trigger = false;        // as built
-    bool builtHull = false;      // mesh built as a convex hull
-    BodyEntry* owner = nullptr;
-    Placement placement = Placement::None;
-    int childIndex = -1;
-    vec3 shapeScale{0};
-    vec3 shapeOffset{0};  // scaled centre in the object's axes
-    std::unique_ptr<btCollisionShape> shape;
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btCollisionObject> object;  // Static and Follower
-    bool objectInWorld = false;
-    btTransform local = btTransform::getIdentity();  // shape frame in the body frame (Child, Follower)
-    unsigned long long seenVersion = ~0ull;
-    int watch = -1;                        // index in WorldImpl's watch list
-    std::vector<const Transform*> chain;  // ancestors at the last ownership check
-
-    // Shape pose in the world from the collider's transform.
-    btTransform worldPose() const;
-};
-
-struct BodyEntry {
-    RigidBody* body = nullptr;  // valid while !dead
-    const Transform* transform = nullptr;
-    uint32_t id = 0;
-    bool dead = false;
-    bool layoutDirty = true;
-    bool kinematic = false;  // as built
-    int depth = 0;
-    std::unique_ptr<btRigidBody> rb;
-    std::unique_ptr<btCompoundShape> compound;
-    bool inWorld = false;
-    std::vector<ColliderEntry*> members;  // every collider owned, in registration order
-    std::vector<ColliderEntry*> children;  // compound index order
-    std::vector<ColliderEntry*> followers;
-    unsigned long long seenVersion = ~0ull;
-    int watch = -1;
-    bool moved = false, compoundChanged = false, followerMoved = false;  // within one pushMoves
-    btTransform lastPulled = btTransform::getIdentity();
-    bool pulled = false;
-    vec3 velocityBeforeStep{0};  // what the last step started from (impact speeds)
-};
-
-// Decides which object pairs Bullet may consider (broadphase) and process (each step).
-class PairFilter : public btOverlapFilterCallback {
-public:
-    explicit PairFilter(WorldImpl& world) : world_(world) {}
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
-
-private:
-    WorldImpl& world_;
-};
-
-class FilteringDispatcher : public btCollisionDispatcher {
-public:
-    FilteringDispatcher(btCollisionConfiguration* config, WorldImpl& world)
-        : btCollisionDispatcher(config), world_(world) {}
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-
-private:
-    WorldImpl& world_;
-};
 
 class WorldImpl {
 public:
@@ -131,17 +47,12 @@ public:
     void sync();
     void step(float dt);
 
-    // ----- filtering -----
-    bool objectsMayPair(const btCollisionObject* a, const btCollisionObject* b, bool checkLayers) const;
-    bool collidersMayPair(const ColliderEntry& a, const ColliderEntry& b) const;
-    // The collider a contact or ray hit refers to; index is the compound child index (or -1).
-    ColliderEntry* colliderOf(const btCollisionObject* object, int childIndex) const;
-    static int layerOf(const ColliderEntry& e);
+    PairFilter& filter() { return pairFilter_; }
+    const PairFilter& filter() const { return pairFilter_; }
 
     vec3 gravity() const { return gravity_; }
     void setGravity(const vec3& g);
     bool queriesHitTriggers = false;
-    uint32_t layerCollisionMask[32];
 
     size_t bodyCount() const;
     size_t colliderCount() const;
@@ -172,12 +83,12 @@ private:
     }
 
     Runtime& runtime_;
+    PairFilter pairFilter_;
     btDefaultCollisionConfiguration config_;
     FilteringDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
-    PairFilter pairFilter_;
     btEmptyShape emptyShape_;
     ContactEvents events_;
 

@@ -219,3 +219,21 @@ TEST_F(PhysicsTest, ContactNamesTheChildColliderThatTouched) {
     host.runFrames(1);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"1 Wall.collision-enter Nose", "1 Cart.collision-enter Wall"}));
 }
+
+TEST_F(PhysicsTest, IgnoredLayerPairsNeitherTouchNorReport) {
+    Physics::ignoreLayerCollision(4, 6);
+    EXPECT_TRUE(Physics::getIgnoreLayerCollision(6, 4));
+    SceneObject* wall = box("Wall", {5.5f, 0, 0}, {1, 4, 4}, 6);
+    wall->addComponent<ContactRecorder>();
+    SceneObject* ghost = ball("Ghost", {0, 0, 0}, 0.5f);
+    ghost->setLayer(4);
+    ghost->getComponent<RigidBody>()->setVelocity({5, 0, 0});
+    host.runFrames(100);  // ten units: straight through
+    EXPECT_TRUE(takeLog().empty());
+    EXPECT_GT(ghost->transform().position().x, 9.0f);
+    Physics::ignoreLayerCollision(4, 6, false);
+    ghost->getComponent<RigidBody>()->setPosition({0, 0, 0});
+    host.runFrames(100);
+    EXPECT_LT(ghost->transform().position().x, 5.1f);
+    EXPECT_FALSE(takeLog().empty());
+}
