@@ -22,16 +22,18 @@ class WorldImpl;
 // - Trigger colliders never push anything. Trigger pairs report enter / stay / exit; solid pairs report
 //   collision enter / stay / exit. A pair reports only if at least one side belongs to a rigid body
 //   (kinematic counts for triggers; a solid pair needs a non-kinematic body, since nothing else makes
-//   contacts). Colliders of the same body never pair with each other.
+//   contacts). Colliders of the same body never pair with each other. Stay calls come every step the
+//   pair still touches; turning isTrigger over while touching exits the one kind and enters the other.
 // - Events are delivered in the physics phase of the frame (step 3 of Runtime::frame), after poses are
 //   pulled into transforms, to every live component of both colliders' objects (enabled or not, so a
 //   handler may switch its component back on) and, when a collider sits on a child of its body, to the
-//   components of the body's object too. Objects inactive in the hierarchy receive nothing.
+//   components of the body's object too. Objects inactive in the hierarchy receive nothing. Calls go
+//   pair by pair in the order the colliders were enabled, the earlier collider's side first.
 // - Handlers may create, destroy, enable, disable, move, resize and query; a collider or body switched
 //   off inside a handler gets no further calls of that step.
-// - A pair ends silently when one side stops taking part (disabled, object deactivated or destroyed,
-//   body rebuilt elsewhere): no exit call is sent, because the exit could only hand over a collider that
-//   may already be gone, and would run outside the physics phase. If the collider comes back while the
+// - A pair ends silently when one side stops taking part (disabled, object deactivated or destroyed):
+//   no exit call is sent, because the exit could only hand over a collider that may already be gone,
+//   and would run outside the physics phase. If the collider comes back while the
 //   two still overlap, a fresh enter follows in the next step. Code that pairs enter with exit must
 //   therefore also clean up in onDisable / onDestroy of its own side.
 class Collider : public Component {

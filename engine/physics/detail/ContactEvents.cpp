@@ -142,6 +142,8 @@ void ContactEvents::deliver(WorldImpl& world, const Pair& pair, Phase phase) {
         if (self.owner && !self.owner->dead && &self.owner->body->sceneObject() != targets[0])
             targets[1] = &self.owner->body->sceneObject();
         for (SceneObject* target : targets) {
+            // A handler may have switched the pair off (or torn the scene down) meanwhile.
+            if (self.dead || other.dead) return;
             if (!target || target->isDestroyed() || !target->activeInHierarchy()) continue;
             // Handlers may add components: walk a copy.
             std::vector<Component*> receivers;

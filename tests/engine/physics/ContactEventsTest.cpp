@@ -237,3 +237,14 @@ TEST_F(PhysicsTest, IgnoredLayerPairsNeitherTouchNorReport) {
     EXPECT_LT(ghost->transform().position().x, 5.1f);
     EXPECT_FALSE(takeLog().empty());
 }
+
+TEST_F(PhysicsTest, TurningATriggerSolidExitsOneKindAndEntersTheOther) {
+    SceneObject* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    zone->addComponent<ContactRecorder>();
+    ball("Ball", {0, 1.2f, 0}, 0.5f);  // its lower half inside the zone
+    host.runFrames(1);
+    zone->getComponent<Collider>()->setIsTrigger(false);
+    host.runFrames(1);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"1 Zone.trigger-enter Ball", "2 Zone.trigger-exit Ball",
+                                                   "2 Zone.collision-enter Ball"}));
+}
