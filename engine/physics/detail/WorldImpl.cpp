@@ -475,12 +475,15 @@ void WorldImpl::sync() {
 }
 
 void WorldImpl::pushMoves() {
+    // The common case, nothing moved since the last look, is one branch-free pass.
+    bool any = false;
+    for (const Watch& w : watches_) any |= w.transform && w.transform->version() != w.seen;
+    if (!any) return;
     moved_.clear();
     for (uint32_t i = 0; i < watches_.size(); ++i) {
         const Watch& w = watches_[i];
         if (w.transform && w.transform->version() != w.seen) moved_.push_back(i);
     }
-    if (moved_.empty()) return;
     touched_.clear();
     auto touch = [this](BodyEntry& b) {
         if (!b.moved && !b.compoundChanged && !b.followerMoved) touched_.push_back(&b);
