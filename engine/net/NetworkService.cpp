@@ -8,7 +8,9 @@
 
 namespace engine::net {
 
-NetworkService& NetworkService::current() { return Runtime::current().system<NetworkSystem>().service(); }
+NetworkService& NetworkService::current() {
+    return Runtime::current().system<NetworkSystem>().service();
+}
 
 bool NetworkService::setOfflineMode(bool on) {
     if (on == offlineMode_) return true;
@@ -29,7 +31,9 @@ void NetworkService::removeCallbackTarget(NetworkCallbacks* target) {
     std::erase_if(targets_, [target](const Target& t) { return t.callbacks == target; });
 }
 
-void NetworkService::post(std::function<void(NetworkCallbacks&)> answer) { answers_.push_back(std::move(answer)); }
+void NetworkService::post(std::function<void(NetworkCallbacks&)> answer) {
+    answers_.push_back(std::move(answer));
+}
 
 void NetworkService::dispatch() {
     if (answers_.empty()) return;

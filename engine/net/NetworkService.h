@@ -87,8 +87,8 @@ public:
     virtual bool loadLevel(int buildIndex) = 0;
     // Creates a spawn template ("Racer" means "templates/Racer"; a path with '/' is used as it stands)
     // owned by this client, on every client of the room. Null when the template cannot be built.
-    virtual SceneObject* instantiate(const std::string& templateName, const vec3& position, const quat& rotation,
-                                     int group = 0) = 0;
+    virtual SceneObject* instantiate(const std::string& templateName, const vec3& position,
+                                     const quat& rotation, int group = 0) = 0;
 
     // ----- answers -----
     // The target is called until removed or until `liveness` reports it gone.

@@ -14,6 +14,8 @@ void NetworkSystem::setService(std::unique_ptr<NetworkService> service) {
     service_ = std::move(service);
 }
 
-void NetworkSystem::routeInput() { service_->dispatch(); }
+void NetworkSystem::routeInput() {
+    service_->dispatch();
+}
 
 }  // namespace engine::net

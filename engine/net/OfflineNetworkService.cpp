@@ -61,9 +61,13 @@ bool OfflineNetworkService::createRoom(const std::string& name, int maxPlayers) 
 }
 
 // Offline there is no other room to join: the named or random room is made for this client.
-bool OfflineNetworkService::joinRoom(const std::string& name) { return enterRoom(name, 0, true); }
+bool OfflineNetworkService::joinRoom(const std::string& name) {
+    return enterRoom(name, 0, true);
+}
 
-bool OfflineNetworkService::joinRandomRoom() { return enterRoom(kOfflineRoomName, 0, true); }
+bool OfflineNetworkService::joinRandomRoom() {
+    return enterRoom(kOfflineRoomName, 0, true);
+}
 
 bool OfflineNetworkService::leaveRoom() {
     if (!room_) return false;
@@ -72,9 +76,13 @@ bool OfflineNetworkService::leaveRoom() {
     return true;
 }
 
-bool OfflineNetworkService::loadLevel(const std::string& sceneName) { return runtime().loadScene(sceneName); }
+bool OfflineNetworkService::loadLevel(const std::string& sceneName) {
+    return runtime().loadScene(sceneName);
+}
 
-bool OfflineNetworkService::loadLevel(int buildIndex) { return runtime().loadScene(buildIndex); }
+bool OfflineNetworkService::loadLevel(int buildIndex) {
+    return runtime().loadScene(buildIndex);
+}
 
 SceneObject* OfflineNetworkService::instantiate(const std::string& templateName, const vec3& position,
                                                 const quat& rotation, int) {

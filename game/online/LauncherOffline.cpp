@@ -10,11 +10,14 @@
 VAULTRUN_COMPONENT(LauncherOffline);
 
 namespace {
-engine::net::NetworkService& service() { return engine::net::NetworkService::current(); }
+engine::net::NetworkService& service() {
+    return engine::net::NetworkService::current();
+}
 }  // namespace
 
 void LauncherOffline::describe(engine::Fields& f) {
-    f.method("ConnectOffline", &LauncherOffline::ConnectOffline).method("JoinRandom", &LauncherOffline::JoinRandom);
+    f.method("ConnectOffline", &LauncherOffline::ConnectOffline)
+        .method("JoinRandom", &LauncherOffline::JoinRandom);
     f.method("StartGame", &LauncherOffline::StartGame);
 }
 
@@ -24,9 +27,13 @@ void LauncherOffline::onCreate() {
     service().addCallbackTarget(this, liveness());
 }
 
-void LauncherOffline::onStart() { ConnectOffline(); }
+void LauncherOffline::onStart() {
+    ConnectOffline();
+}
 
-void LauncherOffline::onDestroy() { service().removeCallbackTarget(this); }
+void LauncherOffline::onDestroy() {
+    service().removeCallbackTarget(this);
+}
 
 void LauncherOffline::ConnectOffline() {
     engine::Log::info("try to connect Offline...");

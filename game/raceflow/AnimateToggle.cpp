@@ -13,13 +13,19 @@ VAULTRUN_COMPONENT(AnimateToggle);
 
 void AnimateToggle::describe(engine::Fields& f) {
     f.field("icon", icon).field("icons", icons).field("imgOn", imgOn).field("imgOff", imgOff);
-    f.field("txtOn", txtOn).field("txtOff", txtOff).field("moveTime", moveTime).field("fromX", fromX).field("toX", toX);
+    f.field("txtOn", txtOn)
+        .field("txtOff", txtOff)
+        .field("moveTime", moveTime)
+        .field("fromX", fromX)
+        .field("toX", toX);
     f.method("InitListener", &AnimateToggle::InitListener);
 }
 
 void AnimateToggle::InitListener() {
-    if (auto* toggle = getComponent<engine::ui::Toggle>()) toggle->onValueChanged.addListener(this, &AnimateToggle::OnValueChanged);
-    else engine::Log::error("AnimateToggle '" + sceneObject().name() + "': no toggle on the object");
+    if (auto* toggle = getComponent<engine::ui::Toggle>())
+        toggle->onValueChanged.addListener(this, &AnimateToggle::OnValueChanged);
+    else
+        engine::Log::error("AnimateToggle '" + sceneObject().name() + "': no toggle on the object");
 }
 
 void AnimateToggle::OnValueChanged(bool isOn) {

@@ -30,11 +30,15 @@ void Classement::onStart() {
         engine::Log::warning("Classement: no GameManager; the standings never start");
         return;
     }
-    if (game->isGameStart) StartStandings();
-    else game->OnGameStart.AddListener(this, &Classement::OnRaceStart);
+    if (game->isGameStart)
+        StartStandings();
+    else
+        game->OnGameStart.AddListener(this, &Classement::OnRaceStart);
 }
 
-void Classement::OnRaceStart() { StartStandings(); }
+void Classement::OnRaceStart() {
+    StartStandings();
+}
 
 void Classement::StartStandings() {
     if (running) return;
@@ -51,7 +55,8 @@ void Classement::addNewPlayer(engine::SceneObject* newPlayer) {
 
 void Classement::UpdateStandings() {
     bool broken = std::any_of(players.begin(), players.end(), [](const auto& p) { return !p; });
-    if (broken) std::erase_if(players, [](const auto& p) { return !p; });
+    if (broken)
+        std::erase_if(players, [](const auto& p) { return !p; });
     else
         std::stable_sort(players.begin(), players.end(), [](const auto& a, const auto& b) {
             return a->transform().position().z > b->transform().position().z;
@@ -60,7 +65,8 @@ void Classement::UpdateStandings() {
     int finished = static_cast<int>(finishedPlayers.size());
     int total = static_cast<int>(players.size());
     for (int i = 0; i < total; ++i)
-        if (auto* handle = players[size_t(i)]->getComponent<HandleClassement>()) handle->setClassement(i + finished + 1, total);
+        if (auto* handle = players[size_t(i)]->getComponent<HandleClassement>())
+            handle->setClassement(i + finished + 1, total);
 
     if (finishedPlayers.empty() && !players.empty()) GiveCrown(*players.front());
 }
@@ -81,6 +87,7 @@ void Classement::RacingFinishedForMe(engine::SceneObject* player) {
             animator->setInteger("FinishingState", place == 1 ? 1 : -1);
     }
     finishedPlayers.emplace_back(player);
-    auto first = std::find_if(players.begin(), players.end(), [player](const auto& p) { return p.get() == player; });
+    auto first =
+        std::find_if(players.begin(), players.end(), [player](const auto& p) { return p.get() == player; });
     if (player && first != players.end()) players.erase(first);
 }

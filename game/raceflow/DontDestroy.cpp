@@ -5,4 +5,6 @@
 
 VAULTRUN_COMPONENT(DontDestroy);
 
-void DontDestroy::onCreate() { runtime().dontDestroyOnLoad(&sceneObject()); }
+void DontDestroy::onCreate() {
+    runtime().dontDestroyOnLoad(&sceneObject());
+}

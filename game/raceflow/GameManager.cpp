@@ -40,7 +40,8 @@ std::optional<int> levelNumberOf(const std::string& sceneName) {
     size_t first = sceneName.find('_');
     if (first == std::string::npos) return std::nullopt;
     size_t second = sceneName.find('_', first + 1);
-    std::string piece = sceneName.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    std::string piece =
+        sceneName.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     int value = 0;
     auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     if (ec != std::errc() || end != piece.data() + piece.size() || piece.empty()) return std::nullopt;
@@ -70,16 +71,21 @@ void GameManager::onUpdate() {
 
 void GameManager::StartGame() {
     isGameStart = true;
-    if (UIOperations* ui = UIOperations::Instance()) ui->StartPlaying();
-    else engine::Log::warning("GameManager: no UIOperations in the scene; the racers stay where they are");
+    if (UIOperations* ui = UIOperations::Instance())
+        ui->StartPlaying();
+    else
+        engine::Log::warning("GameManager: no UIOperations in the scene; the racers stay where they are");
     OnGameStart.Send();
 }
 
-void GameManager::EndGame(bool isVictory) { OnGameEnd.Send(isVictory); }
+void GameManager::EndGame(bool isVictory) {
+    OnGameEnd.Send(isVictory);
+}
 
 void GameManager::ClearChild(engine::Transform* parent) {
     if (!parent) return;
-    for (engine::Transform* c : parent->children()) parent->sceneObject().runtime().destroy(&c->sceneObject());
+    for (engine::Transform* c : parent->children())
+        parent->sceneObject().runtime().destroy(&c->sceneObject());
 }
 
 std::string GameManager::privacyUrl() {
@@ -106,7 +112,8 @@ void GameManager::LoadSetting() {
 }
 
 namespace {
-void applySwitch(const std::shared_ptr<engine::AudioMixer>& mixer, bool isOn, bool GameData::SettingData::*flag) {
+void applySwitch(const std::shared_ptr<engine::AudioMixer>& mixer, bool isOn,
+                 bool GameData::SettingData::*flag) {
     if (mixer) mixer->setFloat("Volume", isOn ? kVolumeOn : kVolumeOff);
     ResourceManager* resources = ResourceManager::Instance();
     if (!resources) {
@@ -118,8 +125,14 @@ void applySwitch(const std::shared_ptr<engine::AudioMixer>& mixer, bool isOn, bo
 }
 }  // namespace
 
-void GameManager::ToggleBGM(bool isOn) { applySwitch(bgmMixer, isOn, &GameData::SettingData::isBgm); }
+void GameManager::ToggleBGM(bool isOn) {
+    applySwitch(bgmMixer, isOn, &GameData::SettingData::isBgm);
+}
 
-void GameManager::ToggleSFX(bool isOn) { applySwitch(sfxMixer, isOn, &GameData::SettingData::isSfx); }
+void GameManager::ToggleSFX(bool isOn) {
+    applySwitch(sfxMixer, isOn, &GameData::SettingData::isSfx);
+}
 
-void GameManager::OnClickPrivacy() { engine::Browser::openUrl(privacyUrl()); }
+void GameManager::OnClickPrivacy() {
+    engine::Browser::openUrl(privacyUrl());
+}

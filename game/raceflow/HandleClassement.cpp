@@ -25,7 +25,9 @@ void HandleClassement::setClassement(int c, int) {
     if (classementText) classementText->setText(std::to_string(c));
 }
 
-void HandleClassement::setClassementTextObj(engine::ui::Text* txt) { classementText = txt; }
+void HandleClassement::setClassementTextObj(engine::ui::Text* txt) {
+    classementText = txt;
+}
 
 engine::Routine HandleClassement::calculateTime(engine::Ref<engine::ui::Text> textTime) {
     // The routine may belong to another component; reach the racer only through a live handle.

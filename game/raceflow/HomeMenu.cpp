@@ -11,7 +11,8 @@ VAULTRUN_COMPONENT(HomeMenu);
 
 void HomeMenu::describe(engine::Fields& f) {
     f.field("comingSoonObj", comingSoonObj);
-    f.method("ShowShopScene", &HomeMenu::ShowShopScene).method("MultiplayerButton", &HomeMenu::MultiplayerButton);
+    f.method("ShowShopScene", &HomeMenu::ShowShopScene)
+        .method("MultiplayerButton", &HomeMenu::MultiplayerButton);
     f.method("ComingSoon", &HomeMenu::ComingSoon);
 }
 

@@ -10,5 +10,7 @@ class Camera;
 class IgnoreUiRaycastWhenInactive : public engine::Component, public engine::ui::IRaycastFilter {
 public:
     bool IsRaycastLocationValid(engine::vec2 screenPoint, const engine::Camera* camera) const;
-    bool isRaycastLocationValid(engine::vec2 screenPoint) override { return IsRaycastLocationValid(screenPoint, nullptr); }
+    bool isRaycastLocationValid(engine::vec2 screenPoint) override {
+        return IsRaycastLocationValid(screenPoint, nullptr);
+    }
 };

@@ -8,7 +8,9 @@
 
 VAULTRUN_COMPONENT(LevelController);
 
-void LevelController::describe(engine::Fields& f) { f.field("levelParent", levelParent).field("levelPrefab", levelPrefab); }
+void LevelController::describe(engine::Fields& f) {
+    f.field("levelParent", levelParent).field("levelPrefab", levelPrefab);
+}
 
 void LevelController::onStart() {
     GameManager::ClearChild(levelParent.get());

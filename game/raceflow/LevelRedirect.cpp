@@ -9,7 +9,9 @@
 
 VAULTRUN_COMPONENT(LevelRedirect);
 
-void LevelRedirect::describe(engine::Fields& f) { f.field("level", level); }
+void LevelRedirect::describe(engine::Fields& f) {
+    f.field("level", level);
+}
 
 void LevelRedirect::onStart() {
     if (ResourceManager* resources = ResourceManager::Instance()) resources->currentLevel = level;

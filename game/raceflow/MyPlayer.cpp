@@ -7,7 +7,9 @@
 
 VAULTRUN_COMPONENT(MyPlayer);
 
-void MyPlayer::describe(engine::Fields& f) { f.field("player", player); }
+void MyPlayer::describe(engine::Fields& f) {
+    f.field("player", player);
+}
 
 MyPlayer* MyPlayer::ofMainCamera(engine::Runtime& runtime) {
     if (engine::Camera* camera = engine::Camera::main(runtime))

@@ -19,9 +19,13 @@ std::string number(double v) {
 }
 }  // namespace
 
-void ResponesiveGridLayout::Data::describe(engine::Fields& f) { f.field("ratio", ratio).field("col", col); }
+void ResponesiveGridLayout::Data::describe(engine::Fields& f) {
+    f.field("ratio", ratio).field("col", col);
+}
 
-void ResponesiveGridLayout::describe(engine::Fields& f) { f.field("grid", grid).field("datas", datas); }
+void ResponesiveGridLayout::describe(engine::Fields& f) {
+    f.field("grid", grid).field("datas", datas);
+}
 
 int ResponesiveGridLayout::columnsFor(const std::vector<Data>& datas, double w, double h, int current) {
     double ratio = h / w;

@@ -19,18 +19,29 @@ void setWorldX(engine::ui::RectTransform& page, float x) {
     page.transform().setPosition({x, p.y, p.z});
 }
 
+// Whether `o` is switched on all the way up to `top`. When the bar is created because its part of the
+// menu was just switched on, the objects below it may not report themselves active yet.
+bool activeUpTo(const engine::SceneObject& o, const engine::SceneObject& top) {
+    for (const engine::Transform* t = &o.transform(); t && &t->sceneObject() != &top; t = t->parent())
+        if (!t->sceneObject().activeSelf()) return false;
+    return true;
+}
+
 engine::ui::RectTransform* rectOf(engine::SceneObject* page) {
     return page ? page->getComponent<engine::ui::RectTransform>() : nullptr;
 }
 }  // namespace
 
 void TabController::describe(engine::Fields& f) {
-    f.field("currentIndexOpen", currentIndexOpen).field("isSwitchPanel", isSwitchPanel).field("dataTable", dataTable);
+    f.field("currentIndexOpen", currentIndexOpen)
+        .field("isSwitchPanel", isSwitchPanel)
+        .field("dataTable", dataTable);
     f.method("SetActiveTabName", &TabController::SetActiveTabName);
 }
 
 void TabController::onCreate() {
-    for (engine::ui::Toggle* t : getComponentsInChildren<engine::ui::Toggle>()) toggles.emplace_back(t);
+    for (engine::ui::Toggle* t : getComponentsInChildren<engine::ui::Toggle>(true))
+        if (activeUpTo(t->sceneObject(), sceneObject())) toggles.emplace_back(t);
     for (size_t i = 0; i < toggles.size(); ++i) {
         engine::ui::Toggle* t = toggles[i].get();
         if (dataTable && isSwitchPanel && int(i) < dataTable->transform().childCount())
@@ -43,7 +54,8 @@ void TabController::onCreate() {
         });
     }
     if (toggles.empty() || !hasPage(toggles.front().get())) {
-        engine::Log::error("TabController '" + sceneObject().name() + "': needs tab toggles, the first with a page");
+        engine::Log::error("TabController '" + sceneObject().name() +
+                           "': needs tab toggles, the first with a page");
         return;
     }
     currentTab = pageOf(toggles.front().get());
@@ -67,7 +79,8 @@ void TabController::changeTab(bool value, engine::ui::Toggle* toggle, int index)
     OnChangeTab.Send(TabChangeEvent(&toggle->sceneObject()));
     if (hasPage(toggle)) {
         engine::ui::RectTransform* next = rectOf(pageOf(toggle));
-        engine::ui::RectTransform* open = currentTab.get() != pageOf(toggle) ? rectOf(currentTab.get()) : nullptr;
+        engine::ui::RectTransform* open =
+            currentTab.get() != pageOf(toggle) ? rectOf(currentTab.get()) : nullptr;
         if (index < currentIndexOpen) {
             if (next) ShowToRight(*next);
             if (open) HideToRight(*open);
@@ -78,8 +91,8 @@ void TabController::changeTab(bool value, engine::ui::Toggle* toggle, int index)
     }
     currentIndexOpen = index;
     if (!hasPage(toggle)) {
-        engine::Log::error("TabController '" + sceneObject().name() + "': tab '" + toggle->sceneObject().name() +
-                           "' has no page");
+        engine::Log::error("TabController '" + sceneObject().name() + "': tab '" +
+                           toggle->sceneObject().name() + "' has no page");
         return;
     }
     currentTab = pageOf(toggle);

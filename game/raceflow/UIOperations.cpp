@@ -65,14 +65,19 @@ void setChildText(engine::SceneObject& entry, const std::string& child, const st
 
 void UIOperations::describe(engine::Fields& f) {
     Singleton::describe(f);
-    f.field("StartScreen", StartScreen).field("PlayingScreen", PlayingScreen).field("FinishScreen", FinishScreen);
+    f.field("StartScreen", StartScreen)
+        .field("PlayingScreen", PlayingScreen)
+        .field("FinishScreen", FinishScreen);
     f.field("thisLevel", thisLevel).field("levelText", levelText).field("timeText", timeText);
-    f.field("finalTimeText", finalTimeText).field("finishNxtLvl", finishNxtLvl).field("playerPlace", playerPlace);
+    f.field("finalTimeText", finalTimeText)
+        .field("finishNxtLvl", finishNxtLvl)
+        .field("playerPlace", playerPlace);
     f.field("contentLevels", contentLevels).field("prefabLevelUnlocked", prefabLevelUnlocked);
     f.field("prefabLevelCurrent", prefabLevelCurrent).field("prefabLevelLocked", prefabLevelLocked);
     f.field("ComingSoonObj", ComingSoonObj).field("resetBtn", resetBtn);
     f.field("victoryScreen", victoryScreen).field("loseScreen", loseScreen);
-    f.method("StartPlaying", &UIOperations::StartPlaying).method("DisplayFinishScreen", &UIOperations::DisplayFinishScreen);
+    f.method("StartPlaying", &UIOperations::StartPlaying)
+        .method("DisplayFinishScreen", &UIOperations::DisplayFinishScreen);
     f.method("Replay", &UIOperations::Replay).method("NextLevel", &UIOperations::NextLevel);
     f.method("ShowShopScene", &UIOperations::ShowShopScene).method("ResetButton", &UIOperations::ResetButton);
     f.method("MultiplayerButton", &UIOperations::MultiplayerButton);
@@ -90,12 +95,14 @@ void UIOperations::onStart() {
     anim = getComponent<engine::Animator>();
     std::optional<int> level = levelNumberOf(runtime().activeScene().name);
     if (!level) {
-        engine::Log::error("UIOperations: the scene name '" + runtime().activeScene().name + "' has no level number");
+        engine::Log::error("UIOperations: the scene name '" + runtime().activeScene().name +
+                           "' has no level number");
         return;
     }
     thisLevel = *level;
     if (levelText) levelText->setText(std::to_string(thisLevel));
-    if (GameManager* game = GameManager::Instance()) game->OnGameEnd.AddListener(this, &UIOperations::OnEndGame);
+    if (GameManager* game = GameManager::Instance())
+        game->OnGameEnd.AddListener(this, &UIOperations::OnEndGame);
 }
 
 void UIOperations::StartPlaying() {
@@ -111,9 +118,11 @@ void UIOperations::StartPlaying() {
         engine::SceneObject& racer = pc->sceneObject();
         engine::RigidBody* rb = pc->rb ? pc->rb.get() : racer.getComponent<engine::RigidBody>();
         if (rb) rb->setConstraints(kFreezeRotation);
-        engine::Animator* animator = pc->anim ? pc->anim.get() : racer.getComponentInChildren<engine::Animator>();
+        engine::Animator* animator =
+            pc->anim ? pc->anim.get() : racer.getComponentInChildren<engine::Animator>();
         if (animator) animator->setTrigger("Start");
-        if (auto* timer = racer.getComponent<HandleClassement>()) startRoutine(timer->calculateTime(timeText));
+        if (auto* timer = racer.getComponent<HandleClassement>())
+            startRoutine(timer->calculateTime(timeText));
         createRevivePos(*pc);
         pc->isStart = true;
         pc->startX = pointerX;
@@ -128,7 +137,8 @@ void UIOperations::StartPlaying() {
         ProgressRaceBar* bar = barObject ? barObject->sceneObject().getComponent<ProgressRaceBar>() : nullptr;
         if (bar) bar->AttachPlayer(local ? &local->transform() : nullptr);
     }
-    if (auto* place = local ? local->getComponent<HandleClassement>() : nullptr) place->classementText = playerPlace;
+    if (auto* place = local ? local->getComponent<HandleClassement>() : nullptr)
+        place->classementText = playerPlace;
 }
 
 void UIOperations::OnEndGame(bool isVictory) {
@@ -150,10 +160,13 @@ void UIOperations::DisplayFinishScreen() {
         if (finalTimeText) finalTimeText->setText(twoDecimals(finalTime) + " Seconds");
     }
     if (thisLevel < maxLevel())
-        if (auto* profile = local->getComponent<PlayerData>()) profile->UpdateLevelData(std::to_string(thisLevel + 1));
+        if (auto* profile = local->getComponent<PlayerData>())
+            profile->UpdateLevelData(std::to_string(thisLevel + 1));
 }
 
-void UIOperations::Replay() { engine::net::NetworkService::current().loadLevel(runtime().activeScene().buildIndex); }
+void UIOperations::Replay() {
+    engine::net::NetworkService::current().loadLevel(runtime().activeScene().buildIndex);
+}
 
 void UIOperations::NextLevel() {
     if (thisLevel >= maxLevel()) {
@@ -173,7 +186,9 @@ void UIOperations::ShowShopScene() {
     engine::net::NetworkService::current().loadLevel("Shop");
 }
 
-void UIOperations::ResetButton() { runtime().loadScene(runtime().activeScene().name); }
+void UIOperations::ResetButton() {
+    runtime().loadScene(runtime().activeScene().name);
+}
 
 void UIOperations::MultiplayerButton() {
     if (!runtime().sceneByName("MenuMulti")) {
@@ -199,9 +214,13 @@ void UIOperations::ComingSoon() {
     startRoutine("ComingSoon", ComingSoonSequence(notice));
 }
 
-void UIOperations::EnableItem(engine::Ref<engine::SceneObject> go) { show(go, true); }
+void UIOperations::EnableItem(engine::Ref<engine::SceneObject> go) {
+    show(go, true);
+}
 
-void UIOperations::DisableItem(engine::Ref<engine::SceneObject> go) { show(go, false); }
+void UIOperations::DisableItem(engine::Ref<engine::SceneObject> go) {
+    show(go, false);
+}
 
 void UIOperations::InstantiateLevels(const Data& data) {
     long long last = 0;
@@ -226,7 +245,8 @@ void UIOperations::InstantiateLevels(const Data& data) {
     for (long long n = 1; n <= last; ++n) {
         engine::SceneObject* o = entry(n == thisLevel ? prefabLevelCurrent : prefabLevelUnlocked, int(n));
         if (!o) continue;
-        if (const LevelItemData* item = data.levelsUnlocked.find(n - 1)) setChildText(*o, "Time", item->GetBestTime() + "'");
+        if (const LevelItemData* item = data.levelsUnlocked.find(n - 1))
+            setChildText(*o, "Time", item->GetBestTime() + "'");
     }
     for (long long n = std::max(last, 0LL) + 1; n <= std::min<long long>(maxLevel(), kMostEntries); ++n) {
         engine::SceneObject* o = entry(prefabLevelLocked, int(n));

@@ -1,0 +1,270 @@
+// One level from the start touch to the finish screen, through the real fixture level and templates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RaceFlowFixture.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Input.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/persistence/Constant.h"
+#include "game/persistence/SaveSystem.h"
+#include "game/raceflow/Classement.h"
+#include "game/raceflow/GameManager.h"
+#include "game/raceflow/HandleClassement.h"
+#include "game/raceflow/StartFromSceneZero.h"
+#include "game/raceflow/StartGameController.h"
+#include "game/raceflow/UIOperations.h"
+#include "game/racer/PlayerControl.h"
+
+using namespace raceflow_test;
+
+namespace {
+
+const std::vector<std::string> kRacers = {"Player", "Bot 1", "Bot 2"};
+
+struct Level : Game {
+    explicit Level(const std::string& name = "Level_2") {
+        bootLeftovers();
+        load(name);
+        game = GameManager::Instance();
+        ui = UIOperations::Instance();
+        game->OnGameStart.AddListener(Generic::Message<>::Callback::lambda([this] { ++starts; }));
+    }
+    GameManager* game = nullptr;
+    UIOperations* ui = nullptr;
+    int starts = 0;
+
+    HandleClassement* timer(const std::string& racer) { return component<HandleClassement>(racer); }
+    // A touch in the middle of the screen, where only the start area takes it.
+    void touchStartArea() { tap({270, 480}); }
+};
+
+}  // namespace
+
+TEST(LevelLifecycle, TheStartTouchReleasesEveryRacerAndStartsTheTimers) {
+    Level level;
+    ASSERT_TRUE(level.game && level.ui);
+    EXPECT_TRUE(level.active(screen("StartScreen")));
+    EXPECT_FALSE(level.active(screen("PlayingScreen")));
+    for (const auto& name : kRacers) EXPECT_FALSE(level.component<PlayerControl>(name)->isStart) << name;
+
+    level.rt.input().setPointer(true, {200, 480});
+    level.host.runFrames(1);
+    EXPECT_TRUE(level.game->isGameStart);
+    EXPECT_EQ(level.starts, 1);
+    for (const auto& name : kRacers) {
+        auto* pc = level.component<PlayerControl>(name);
+        EXPECT_TRUE(pc->isStart) << name;
+        EXPECT_FLOAT_EQ(pc->startX, 200) << name;
+        EXPECT_EQ(static_cast<int>(level.component<engine::RigidBody>(name)->constraints()), 112) << name;
+        EXPECT_TRUE(level.component<engine::Animator>(name)->isTriggerSet("Start")) << name;
+        EXPECT_TRUE(level.timer(name)->start) << name;
+        // The starting frame's delta counts twice: once at the start, once at the end of that frame.
+        EXPECT_NEAR(level.timer(name)->time, 2.0f / 60.0f, 1e-5) << name;
+    }
+    EXPECT_FALSE(level.active(screen("StartScreen")));
+    EXPECT_TRUE(level.active(screen("PlayingScreen")));
+    EXPECT_EQ(level.timer("Player")->classementText.get(), level.ui->playerPlace.get());
+    EXPECT_TRUE(level.component<Classement>("Main Camera")->standingsRunning());
+    EXPECT_EQ(level.ui->timeText->text(), "0.03s");
+
+    // A second touch, and a second pointer-down on the start area itself, change nothing.
+    level.rt.input().setPointer(false, {200, 480});
+    level.host.runFrames(1);
+    float before = level.timer("Player")->time;
+    level.touchStartArea();
+    level.component<StartGameController>(screen("StartScreen/TapArea"))->onPointerDown({});
+    EXPECT_EQ(level.starts, 1);
+    EXPECT_FLOAT_EQ(level.component<PlayerControl>("Player")->startX, 200);
+    EXPECT_NEAR(level.timer("Player")->time, before + 2.0f / 60.0f, 1e-5);
+}
+
+TEST(LevelLifecycle, ATouchWithoutAGameManagerDoesNothing) {
+    Game g;
+    engine::SceneObject* area = g.rt.createObject("Area");
+    auto* start = area->addComponent<StartGameController>();
+    start->onPointerDown({});
+    g.host.runFrames(1);
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+}
+
+TEST(LevelLifecycle, EndGameShowsVictoryOrDefeatAndEveryCallRunsTheListenersAgain) {
+    Level level;
+    level.touchStartArea();
+    level.game->EndGame(false);
+    EXPECT_TRUE(level.active(screen("FinishScreen")));
+    EXPECT_TRUE(level.active(screen("FinishScreen/Card/LoseScreen")));
+    EXPECT_FALSE(level.active(screen("FinishScreen/Card/VictoryScreen")));
+    EXPECT_FALSE(level.active(screen("StartScreen")));
+    EXPECT_FALSE(level.active(screen("PlayingScreen")));
+    EXPECT_FALSE(level.active(screen("ResetButton")));
+    EXPECT_FALSE(level.timer("Player")->start);
+    EXPECT_TRUE(level.timer("Bot 1")->start);  // the bots' timers run on
+
+    level.game->EndGame(true);
+    EXPECT_TRUE(level.active(screen("FinishScreen/Card/VictoryScreen")));
+    EXPECT_FALSE(level.active(screen("FinishScreen/Card/LoseScreen")));
+}
+
+TEST(LevelLifecycle, TheFinishScreenUnlocksTheNextLevelUpToTheLast) {
+    struct Case {
+        std::string level;
+        bool victory;
+        std::string lastLevelAfter;
+        std::string nextName;
+        std::string loadedByNextLevel;
+    };
+    const Case cases[] = {
+        {"Level_2", true, "3", "Level 3", "Level_3"},
+        {"Level_2", false, "3", "Level 3", "Level_3"},
+        {"Level_1", true, "2", "Level 2", "Level_2"},
+        {"Level_3", true, "1", "Level 4", "Level_3"},  // the last level: nothing unlocked, NextLevel replays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level + (c.victory ? " victory" : " defeat"));
+        Level level(c.level);
+        level.touchStartArea();
+        level.game->EndGame(c.victory);
+        EXPECT_EQ(SaveSystem::LoadPlayerData().lastLevel, c.lastLevelAfter);
+        EXPECT_EQ(level.ui->finishNxtLvl->text(), c.nextName);
+
+        engine::Ref<GameManager> before(level.game);
+        level.click(screen("FinishScreen/Card/NextLevelButton"));
+        level.host.runFrames(2);
+        EXPECT_EQ(level.rt.activeScene().name, c.loadedByNextLevel);
+        ASSERT_NE(GameManager::Instance(), nullptr);
+        EXPECT_FALSE(before);
+        EXPECT_FALSE(GameManager::Instance()->isGameStart);
+        EXPECT_EQ(ResourceManager::Instance()->currentLevel,
+                  c.level == "Level_3" ? 1 : std::stoi(c.lastLevelAfter));
+    }
+}
+
+TEST(LevelLifecycle, ReplayAndResetLoadTheLevelAgain) {
+    for (const char* button : {"FinishScreen/Card/ReplayButton", "ResetButton"}) {
+        SCOPED_TRACE(button);
+        Level level("Level_2");
+        level.touchStartArea();
+        if (std::string(button) != "ResetButton") level.game->EndGame(true);
+        engine::Ref<GameManager> before(level.game);
+        level.click(screen(button));
+        level.host.runFrames(2);
+        EXPECT_EQ(level.rt.activeScene().name, "Level_2");
+        EXPECT_FALSE(before);
+        EXPECT_NE(GameManager::Instance(), nullptr);
+        EXPECT_TRUE(level.active(screen("StartScreen")));
+    }
+}
+
+TEST(LevelLifecycle, TheKKeyReloadsTheLevel) {
+    Level level;
+    level.touchStartArea();
+    engine::Ref<GameManager> before(level.game);
+    level.rt.input().setKey(engine::Key::K, true);
+    level.host.runFrames(3);
+    EXPECT_EQ(level.rt.activeScene().name, "Level_2");
+    EXPECT_FALSE(before);
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    EXPECT_FALSE(GameManager::Instance()->isGameStart);
+}
+
+TEST(LevelLifecycle, SavedSettingsReachTheSwitchesTheMixersAndTheFileOnlyOnAChange) {
+    struct Case {
+        bool musicSaved, soundSaved;
+        int writes;
+        float musicDb, soundDb;
+    };
+    const Case cases[] = {
+        {false, true, 1, -80, 0},
+        {true, false, 1, 0, -80},
+        {true, true, 0, 0, 0},
+        {false, false, 2, -80, -80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.musicSaved) + std::to_string(c.soundSaved));
+        Game g;
+        bool written = !(c.musicSaved && c.soundSaved);
+        if (written) {
+            GameData::SettingData saved;
+            saved.isBgm = c.musicSaved;
+            saved.isSfx = c.soundSaved;
+            SaveSystem::SaveData(saved, Constant::SETTING_DATA_FILE);
+        }
+        g.bootLeftovers();
+        engine::Log::clear();
+        g.load("Level_2");
+        GameManager* game = GameManager::Instance();
+        ASSERT_TRUE(game && game->bgmMixer && game->sfxMixer);
+        float music = 1, sound = 1;
+        ASSERT_TRUE(game->bgmMixer->getFloat("Volume", music));
+        ASSERT_TRUE(game->sfxMixer->getFloat("Volume", sound));
+        EXPECT_FLOAT_EQ(music, c.musicDb);
+        EXPECT_FLOAT_EQ(sound, c.soundDb);
+        EXPECT_EQ(countLog("Save data GameData+SettingData"), c.writes);
+        EXPECT_EQ(game->bgmToggle->isOn(), c.musicSaved);
+        EXPECT_EQ(game->sfxToggle->isOn(), c.soundSaved);
+        EXPECT_EQ(fs::exists(g.data.settingsFile()), written);
+        // The switch's look follows: the off knob shows exactly when off.
+        EXPECT_EQ(
+            g.find(screen("StartScreen/MenuHolder/Menu/Card/Pages/SettingsPage/MusicRow/MusicToggle/KnobOff"))
+                ->activeSelf(),
+            !c.musicSaved);
+    }
+}
+
+TEST(LevelLifecycle, SwitchingTheMusicOffByHandSavesItForTheNextRun) {
+    Game g;
+    g.bootLeftovers();
+    g.load("Level_2");
+    GameManager::Instance()->bgmToggle->setIsOn(false);
+    auto read = SaveSystem::LoadData(Constant::SETTING_DATA_FILE);
+    ASSERT_TRUE(read);
+    const auto* settings = std::get_if<GameData::SettingData>(&*read);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->isBgm);
+    EXPECT_TRUE(settings->isSfx);
+}
+
+TEST(LevelLifecycle, ALevelOpenedOnItsOwnGoesBackToTheFirstScene) {
+    Game g;
+    g.load("Level_2");  // no FromZero
+    g.host.runFrames(2);
+    EXPECT_NE(g.rt.activeScene().name, "Level_2");
+    EXPECT_NE(g.find("FromZero"), nullptr);
+    g.host.runFrames(3);
+    EXPECT_EQ(g.rt.activeScene().name, "_PreLoadScene");
+}
+
+TEST(LevelLifecycle, StartFromSceneZeroRemovesThePlacedRacers) {
+    Game g;
+    engine::SceneObject* fromZero = g.rt.createObject("FromZero");
+    g.rt.dontDestroyOnLoad(fromZero);
+    engine::SceneObject* racer = g.rt.createObject("Racer");
+    racer->addComponent<PlayerControl>()->setEnabled(false);
+    engine::SceneObject* sleeping = g.rt.createObject("Sleeping racer");
+    sleeping->addComponent<PlayerControl>()->setEnabled(false);
+    sleeping->setActive(false);
+    engine::Ref<engine::SceneObject> alive(racer), inactive(sleeping);
+    g.rt.createObject("Guard")->addComponent<StartFromSceneZero>();
+    g.host.runFrames(1);
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(inactive);
+    EXPECT_EQ(g.rt.activeScene().name, "");  // FromZero exists: no load
+}
+
+TEST(LevelLifecycle, TheLevelNumberIsTheSecondPieceOfTheSceneName) {
+    struct Case {
+        const char* name;
+        std::optional<int> number;
+    };
+    const Case cases[] = {{"Level_12", 12},          {"Level_7", 7},
+                          {"Level_3_b", 3},          {"New Level 1", std::nullopt},
+                          {"Level_", std::nullopt},  {"_PreLoadScene", std::nullopt},
+                          {"Level_x2", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(levelNumberOf(c.name), c.number) << c.name;
+}
