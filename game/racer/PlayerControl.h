@@ -149,8 +149,8 @@ private:
     void ShowWeapon();
     void followPlayerHook();
     // Standings feedback on the racer's overhead canvas (PlayerControlStandings.cpp).
-    void playHitCanvasAnimHook();
-    void playPlusCanvasAnimHook();
+    void playHitCanvasAnim();
+    void playPlusCanvasAnim();
 
     engine::Routine rotateTowardsCo(engine::Ref<engine::Transform> finishPos);
     engine::Routine slidingReleaseCo(engine::Ref<RaycastObservor> sensor);

@@ -106,12 +106,12 @@ void PlayerControl::PlaySound(std::shared_ptr<engine::AudioClip> clip) {
 
 void PlayerControl::PlayHitUIAnim() {
     if (speedAdjust) speedAdjust->XSpeed();
-    playHitCanvasAnimHook();
+    playHitCanvasAnim();
 }
 
 void PlayerControl::PlayPlusUIAnim() {
     if (speedAdjust) speedAdjust->PlusSpeed(0.025f);
-    playPlusCanvasAnimHook();
+    playPlusCanvasAnim();
 }
 
 void PlayerControl::startRotatingTowardsFinish(engine::Transform* t) {
