@@ -1,0 +1,11 @@
+#include "game/fight/CharacterPart.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+VAULTRUN_COMPONENT(CharacterPart);
+
+void CharacterPart::describe(engine::Fields& f) {
+    f.field("attackPrefab", attackPrefab).field("spine", spine).field("head", head);
+    f.field("leftHand", leftHand).field("rightHand", rightHand);
+    f.field("leftLeg", leftLeg).field("rightLeg", rightLeg);
+}
