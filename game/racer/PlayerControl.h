@@ -135,12 +135,23 @@ public:
     void ClimbingResetCam();
     void Camerafinish();
 
+    // ----- health, falls and revive (PlayerControlHealth.cpp) -----
+    float HP() const { return currentHP; }
+    // Every write shakes the camera, pushes the racer off and ends the game; at 0 or less the
+    // controller is also switched off half a second later.
+    void setHP(float value);
+    void TakeDamage(float damage);
+    void CreateRevivePos();
+    // Stops every routine of the controller and puts the racer back above and behind its revive point.
+    void Revive();
+
     PlayerSpeedAdjust* speedComponent() const { return speedAdjust.get(); }
     bool rotatingTowardsFinish() const { return rotatingTowardFinish; }
 
     void describe(engine::Fields& f) override;
     void onStart() override;
     void onUpdate() override;
+    void onDestroy() override;
 
 private:
     // Start-up steps owned by other features; each runs in start-up order (PlayerControlSkin.cpp,
@@ -155,6 +166,10 @@ private:
     engine::Routine rotateTowardsCo(engine::Ref<engine::Transform> finishPos);
     engine::Routine slidingReleaseCo(engine::Ref<RaycastObservor> sensor);
     engine::Routine stuckCo();
+    // Health, falls and revive (PlayerControlHealth.cpp).
+    void Push();
+    engine::Routine reviveCo();
+    engine::Routine killedCo();
 
     void applyRunnerRules();
     void readFinger();
