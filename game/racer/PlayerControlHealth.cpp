@@ -1,0 +1,148 @@
+// PlayerControl: health, the push that ends the finish fight, falls and the revive.
+#include <optional>
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "game/raceflow/GameManager.h"
+#include "game/racer/PlayerControl.h"
+#include "game/racer/RaycastObservor.h"
+
+// The finish fight lands after the racer; until it has, its calls below do nothing.
+#if __has_include("game/fight/CameraShake.h")
+#include "game/fight/CameraShake.h"
+#define VAULTRUN_HAS_CAMERA_SHAKE 1
+#endif
+#if __has_include("game/fight/FinishLine.h")
+#include "game/fight/FinishLine.h"
+#define VAULTRUN_HAS_FINISH_LINE 1
+#endif
+#if __has_include("game/fight/AttackAbility.h")
+#include "game/fight/AttackAbility.h"
+#define VAULTRUN_HAS_ATTACK_ABILITY 1
+#endif
+
+namespace {
+
+const engine::vec3 kReviveOffset{0, 10, -25};
+
+void shakeCamera(float intensity, float time) {
+#ifdef VAULTRUN_HAS_CAMERA_SHAKE
+    if (CameraShake* shake = CameraShake::Instance()) shake->ShakeCamera(intensity, time);
+#endif
+}
+
+[[maybe_unused]] float worldZ(const engine::Ref<engine::SceneObject>& o) { return o->transform().position().z; }
+[[maybe_unused]] float worldZ(const engine::Ref<engine::Transform>& t) { return t->position().z; }
+
+// The z of the finish platform's finish point; none without a finish platform.
+std::optional<float> finishPointZ() {
+#ifdef VAULTRUN_HAS_FINISH_LINE
+    FinishLine* finish = FinishLine::Instance();
+    if (finish && finish->finishPoint) return worldZ(finish->finishPoint);
+#endif
+    return std::nullopt;
+}
+
+void destroySkillObject([[maybe_unused]] PlayerControl& racer) {
+#ifdef VAULTRUN_HAS_ATTACK_ABILITY
+    AttackAbility* ability = racer.attackAbility ? racer.attackAbility.get() : racer.getComponent<AttackAbility>();
+    if (ability && ability->skillObject) racer.runtime().destroy(ability->skillObject.get());
+#endif
+}
+
+}  // namespace
+
+void PlayerControl::setHP(float value) {
+    currentHP = value;
+    shakeCamera(80, 0.1f);
+    Push();
+    if (currentHP <= 0) startRoutine(killedCo());
+}
+
+void PlayerControl::TakeDamage(float damage) { setHP(currentHP - damage); }
+
+// Thrown back by a stronger enemy: the follow camera lets go, the racer turns white and spins away,
+// and the level ends, as a victory only past the finish point.
+void PlayerControl::Push() {
+    GameManager* game = GameManager::Instance();
+    if (game && game->virtualCamera)
+        if (auto* follow = game->virtualCamera->getComponent<engine::VirtualCamera>()) {
+            follow->setFollow(nullptr);
+            follow->setLookAt(nullptr);
+        }
+
+    if (whiteMaterial)
+        for (engine::Renderer* r : getComponentsInChildren<engine::Renderer>())
+            if (r->enabled()) r->setMaterial(whiteMaterial);
+
+    if (engine::RigidBody* body = rb.get()) {
+        body->setConstraints(engine::RigidBodyConstraints::None);
+        pushForce.x = static_cast<float>(engine::Random::range(-500, 500));
+        body->addRelativeTorque(pushForce, engine::ForceMode::Force);
+        body->addForce(pushForce, engine::ForceMode::Force);
+    }
+
+    std::optional<float> finishZ = finishPointZ();
+    if (!game || !finishZ) {
+        engine::Log::error("PlayerControl on '" + sceneObject().name() +
+                           "': pushed without a finish platform in the level; the level does not end");
+        return;
+    }
+    game->EndGame(transform().position().z > *finishZ);
+}
+
+engine::Routine PlayerControl::killedCo() {
+    for (engine::ParticleSystem* p : getComponentsInChildren<engine::ParticleSystem>())
+        if (p->isPlaying()) p->stop(false);
+    co_await engine::waitSeconds(0.5);
+    destroySkillObject(*this);
+    setEnabled(false);
+}
+
+void PlayerControl::CreateRevivePos() {
+    if (revivePos) return;
+    // At the world origin and not under the racer, so it stays where the racer took off.
+    revivePos = runtime().createObject(sceneObject().name() + " RPoint");
+}
+
+void PlayerControl::Revive() {
+    // Stopping the routines skips the second step of a pending wall-slide release and of a pending
+    // stuck report. Nothing else switches a wall-side sensor off or sets isStuck, so undo both here:
+    // no side stays unable to wall-slide and no climb stays forced.
+    for (engine::Ref<RaycastObservor>* side : {&raySlidLeft, &raySlidRight})
+        if (*side) (*side)->isActive = true;
+    isStuck = false;
+    stopAllRoutines();
+    startRoutine(reviveCo());
+}
+
+engine::Routine PlayerControl::reviveCo() {
+    if (!revivePos) {
+        engine::Log::error("PlayerControl on '" + sceneObject().name() + "': no revive point to revive at");
+        co_return;
+    }
+    engine::Transform& point = revivePos->transform();
+    // Falling again without a take-off in between: each revive starts further back.
+    if (glm::dot(lastRevivingPos - point.position(), lastRevivingPos - point.position()) < 1e-10f) {
+        ++revivingTimeOnsamPlace;
+        point.setPosition(point.position() - engine::vec3(0, 0, 2.0f * static_cast<float>(revivingTimeOnsamPlace)));
+    } else {
+        revivingTimeOnsamPlace = 0;
+    }
+    jumping = false;
+    transform().setPosition(point.position() + kReviveOffset);
+    if (rb) rb->setConstraints(engine::RigidBodyConstraints::FreezeAll);
+    co_await engine::waitSeconds(1);
+    jumping = true;
+    if (rb) rb->setConstraints(engine::RigidBodyConstraints::FreezeRotation);
+    if (revivePos) lastRevivingPos = revivePos->transform().position();
+}
+
+void PlayerControl::onDestroy() {
+    if (revivePos) runtime().destroy(revivePos.get());
+}
