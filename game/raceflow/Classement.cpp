@@ -83,7 +83,8 @@ void Classement::RacingFinishedForMe(engine::SceneObject* player) {
         if (!player || players[i].get() != player) continue;
         int place = static_cast<int>(i + finishedPlayers.size()) + 1;
         if (auto* handle = player->getComponent<HandleClassement>()) handle->finalPlace = place;
-        if (auto* animator = player->getComponent<engine::Animator>())
+        // The racer's own animator, else its skin's (the first one below it).
+        if (auto* animator = player->getComponentInChildren<engine::Animator>())
             animator->setInteger("FinishingState", place == 1 ? 1 : -1);
     }
     finishedPlayers.emplace_back(player);

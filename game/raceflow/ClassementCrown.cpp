@@ -1,16 +1,21 @@
 // Classement: putting the crown on the leader. The crown anchor belongs to the racer's HoldingObjects
 // (crownPosition); until racers carry one, the crown sits on the racer's child named "CrownPosition",
-// or on the racer itself.
+// or above the racer's root at the head height of a standard racer.
 #include "engine/core/Runtime.h"
 #include "game/raceflow/Classement.h"
+
+namespace {
+constexpr float kHeadHeight = 4.6f;
+}  // namespace
 
 void Classement::GiveCrown(engine::SceneObject& leader) {
     if (!crown) return;
     engine::Transform* anchor = leader.transform().find("CrownPosition");
+    bool hasAnchor = anchor != nullptr;
     if (!anchor) anchor = &leader.transform();
     engine::Transform& c = crown->transform();
     if (c.parent() == anchor) return;
     c.setParent(anchor, true);
-    c.setLocalPosition(engine::vec3(0));
+    c.setLocalPosition(hasAnchor ? engine::vec3(0) : engine::vec3(0, kHeadHeight, 0));
     c.setLocalRotation(engine::quat(1, 0, 0, 0));
 }

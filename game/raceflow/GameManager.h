@@ -68,7 +68,7 @@ private:
     void OnClickPrivacy();
     void InitListener();
     void LoadSetting();
-    // Gives the finish row's enemies their points (GameManagerEnemyPoints.cpp).
+    // Gives the finish row's enemies their points (game/fight/GameManagerEnemyPoints.cpp).
     void ChangeEnemyPoint();
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/persistence/Constant.h"
+#include "game/persistence/Data.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/GameManager.h"
@@ -267,4 +268,26 @@ TEST(LevelLifecycle, TheLevelNumberIsTheSecondPieceOfTheSceneName) {
                           {"Level_", std::nullopt},  {"_PreLoadScene", std::nullopt},
                           {"Level_x2", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(levelNumberOf(c.name), c.number) << c.name;
+}
+
+TEST(LevelLifecycle, TheLevelListShowsUnlockedCurrentAndLockedEntries) {
+    Level level("Level_2");
+    Data profile;
+    profile.lastLevel = "2";
+    profile.levelsUnlocked.add(LevelItemData("12.50"));
+    level.ui->InstantiateLevels(profile);
+    engine::Transform* list = level.ui->contentLevels.get();
+    ASSERT_EQ(list->childCount(), 3);
+    auto label = [&](int entry, const std::string& child) {
+        engine::Transform* t = list->child(entry)->find(child);
+        return t ? t->sceneObject().getComponent<engine::ui::Text>()->text() : std::string("<none>");
+    };
+    EXPECT_EQ(list->child(0)->name(), "LevelItemUnlocked");
+    EXPECT_EQ(list->child(1)->name(), "LevelItemCurrent");
+    EXPECT_EQ(list->child(2)->name(), "LevelItemLocked");
+    EXPECT_EQ(label(0, "Number"), "1");
+    EXPECT_EQ(label(0, "Time"), "0'");
+    EXPECT_EQ(label(1, "Time"), "12.50'");
+    EXPECT_EQ(label(2, "Number"), "3");
+    EXPECT_TRUE(list->child(2)->find("Lock")->sceneObject().activeSelf());
 }
