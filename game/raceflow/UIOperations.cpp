@@ -34,12 +34,6 @@ void show(const engine::Ref<engine::SceneObject>& o, bool on) {
     if (o) o->setActive(on);
 }
 
-// The revive point belongs to the racers' health feature; a controller without it starts without one.
-template <class Racer>
-void createRevivePos(Racer& pc) {
-    if constexpr (requires { pc.CreateRevivePos(); }) pc.CreateRevivePos();
-}
-
 // Calls a scene-callable method by name on the first component of `object` that names it; false when
 // none does. Used for entries whose component comes from another part of the game.
 bool callByName(engine::SceneObject& object, const std::string& method, const engine::json& args) {
@@ -123,7 +117,7 @@ void UIOperations::StartPlaying() {
         if (animator) animator->setTrigger("Start");
         if (auto* timer = racer.getComponent<HandleClassement>())
             startRoutine(timer->calculateTime(timeText));
-        createRevivePos(*pc);
+        pc->CreateRevivePos();
         pc->isStart = true;
         pc->startX = pointerX;
     }

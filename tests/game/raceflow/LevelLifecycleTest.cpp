@@ -62,6 +62,7 @@ TEST(LevelLifecycle, TheStartTouchReleasesEveryRacerAndStartsTheTimers) {
         auto* pc = level.component<PlayerControl>(name);
         EXPECT_TRUE(pc->isStart) << name;
         EXPECT_FLOAT_EQ(pc->startX, 200) << name;
+        EXPECT_TRUE(pc->revivePos) << name;
         EXPECT_EQ(static_cast<int>(level.component<engine::RigidBody>(name)->constraints()), 112) << name;
         EXPECT_TRUE(level.component<engine::Animator>(name)->isTriggerSet("Start")) << name;
         EXPECT_TRUE(level.timer(name)->start) << name;
