@@ -106,12 +106,9 @@ TEST_F(OutfitTest, AShopWithoutItsCanvasOrRacerPartsDoesNothingFurther) {
     EXPECT_EQ(SaveSystem::LoadPlayerData().shirtMaterial, "TottalyTransparent");
 }
 
-TEST_F(OutfitTest, ReturnToHomeLoadsTheNewLevelSceneOfTheSavedLastLevelUnchecked) {
+TEST_F(OutfitTest, ReturnToHomeLoadsTheNewLevelSceneOfTheSavedLastLevel) {
     local.data->UpdateLevelData("3");
     shop->ReturnToHome();
-    // No such scene ships: the request is made all the same, and the engine reports it by name.
-    bool requested = false;
-    for (const engine::LogEntry& e : engine::Log::entries())
-        requested |= e.text.find("'New Level 3'") != std::string::npos;
-    EXPECT_TRUE(requested);
+    runtime.frame(1.0f / 60.0f);
+    EXPECT_EQ(runtime.activeScene().name, "New Level 3");
 }
