@@ -89,17 +89,18 @@ void CatalogueLineup::onLateUpdate() {
     engine::Camera* camera = labels ? engine::Camera::main(runtime()) : nullptr;
     if (!camera || rows_ == 0) return;
     const float height = static_cast<float>(engine::Screen::height());
-    auto label = [&](const std::string& text, const engine::vec3& local, engine::TextAnchor anchor) {
+    auto label = [&](const std::string& text, const engine::vec3& local, const engine::Color& color) {
         engine::vec3 p = camera->worldToScreenPoint(transform().transformPoint(local));
         if (p.z <= 0) return;
-        engine::DebugText::drawInRect(text, p.x - 80, height - p.y - 12, 160, 24, 15, engine::Color(0.1f, 0.1f, 0.15f, 1),
-                                      anchor);
+        engine::DebugText::drawInRect(text, p.x - 80, height - p.y - 12, 160, 24, 15, color,
+                                      engine::TextAnchor::MiddleCenter);
     };
     const float left = -0.5f * cellSize.x * static_cast<float>(columns_ - 1);
     for (int c = 0; c < columns_; ++c)
         label(weapons->weapons[static_cast<size_t>(c)]->name,
-              engine::vec3(left + cellSize.x * static_cast<float>(c), cellSize.y * 0.95f, 0), engine::TextAnchor::MiddleCenter);
+              engine::vec3(left + cellSize.x * static_cast<float>(c), cellSize.y * 0.95f, 0), engine::Color(0.1f, 0.1f, 0.15f, 1));
+    // Row names sit on the front of the shelves.
     for (int r = 0; r < rows_; ++r)
-        label(skins->skins[static_cast<size_t>(r)]->name,
-              engine::vec3(0, -cellSize.y * static_cast<float>(r) - 0.6f, -1.2f), engine::TextAnchor::MiddleCenter);
+        label(skins->skins[static_cast<size_t>(r)]->name, engine::vec3(0, -cellSize.y * static_cast<float>(r) - 0.15f, -1.2f),
+              engine::Color(1));
 }
