@@ -1,0 +1,34 @@
+#include "game/fight/TargetSelector.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Fields.h"
+#include "game/fight/TimeManager.h"
+#include "game/raceflow/GameManager.h"
+#include "game/racer/PlayerControl.h"
+
+void TargetSelector::describe(engine::Fields& f) {
+    f.field("type", type).field("attackDistance", attackDistance).field("watchDistance", watchDistance);
+    f.field("target", target).field("actionTrigger", actionTrigger).field("isActed", isActed);
+    f.field("nextTimeCanAction", nextTimeCanAction).field("actionDelay", actionDelay);
+}
+
+void TargetSelector::onStart() {
+    if (TimeManager* time = TimeManager::Instance()) time->OnDoneTimeSlow.AddListener(this, &TargetSelector::OnSlowTimeDone);
+    if (GameManager* game = GameManager::Instance()) game->OnGameStart.AddListener(this, &TargetSelector::onGameStart);
+}
+
+void TargetSelector::onGameStart() {
+    if (GameManager* game = GameManager::Instance()) target = game->player;
+}
+
+void TargetSelector::onUpdate() { Act(); }
+
+engine::Animator* TargetSelector::Animator() {
+    if (!animator) {
+        engine::Animator* found = getComponent<engine::Animator>();
+        if (!found) found = getComponentInChildren<engine::Animator>();
+        if (!found) found = getComponentInParent<engine::Animator>();
+        animator = found;
+    }
+    return animator.get();
+}

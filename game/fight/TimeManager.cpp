@@ -1,0 +1,48 @@
+#include "game/fight/TimeManager.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Time.h"
+
+VAULTRUN_COMPONENT(TimeManager);
+
+void TimeManager::describe(engine::Fields& f) {
+    Singleton::describe(f);
+    f.field("slowdownFactor", slowdownFactor).field("slowdownLength", slowdownLength);
+    f.method("DoSlowmotion", &TimeManager::doSlowmotionPlain).method("RestTime", &TimeManager::RestTime);
+}
+
+void TimeManager::DoSlowmotion(engine::Transform* source) {
+    if (slowTrigger) return;
+    target = source;
+    OnTimeSlow.Send(source);
+    // Set only after the send, so a moment ended inside it reads as under way until the next tick.
+    slowTrigger = true;
+    momentFrame = engine::Time::frameCount();
+}
+
+void TimeManager::DoSlowmotion() {
+    if (slowTrigger) return;
+    target.reset();
+    engine::Time::setTimeScale(slowdownFactor);
+    engine::Time::setFixedDeltaTime(engine::Time::timeScale() * kPhysicsStep);
+    slowTrigger = true;
+}
+
+void TimeManager::RestTime(bool isTimeout) {
+    engine::Time::setTimeScale(1);
+    engine::Time::setFixedDeltaTime(kPhysicsStep);
+    slowTrigger = false;
+    OnDoneTimeSlow.Send(isTimeout);
+}
+
+void TimeManager::onUpdate() {
+    const float scale = engine::Time::timeScale() + (1 / slowdownLength) * engine::Time::unscaledDeltaTime();
+    engine::Time::setTimeScale(std::clamp(scale, 0.0f, 1.0f));
+    if (slowTrigger && target && engine::Time::timeScale() >= 1 && engine::Time::frameCount() > momentFrame) {
+        slowTrigger = false;
+        OnDoneTimeSlow.Send(true);
+    }
+}
