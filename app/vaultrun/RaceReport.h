@@ -1,16 +1,28 @@
 #pragma once
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
 class Runtime;
 }
 
-// What `--headless --level N` reports about the race. The race flow does not exist yet, so these are
-// the hooks it will fill: the run goes to the frame cap and the standings are null.
+// What the headless runs report about the race in the running level.
 class RaceReport {
 public:
-    // Checked after every frame; true ends the run (the level is over).
+    // Follows the level's GameManager (call after every frame): from then on its OnGameEnd is recorded.
+    static void observe(engine::Runtime& runtime);
+    // Checked after every frame; true once the running level has sent OnGameEnd.
     static bool finished(engine::Runtime& runtime);
-    // The standings and times, e.g. [{"place": 1, "name": "Player", "time": 41.2}, ...]; null while unknown.
+    // Whether that end was a victory, and when it came (game seconds); meaningful once finished.
+    static bool victory();
+    static double endTime();
+    // The standings and times, e.g. [{"place": 1, "name": "Player", "time": 41.2}, ...]; null without
+    // standings in the scene.
     static nlohmann::json standings(engine::Runtime& runtime);
+    // The racers, arrivals first in arrival order, then the others from the furthest along the course:
+    // [{"name", "tag": "Player" | "Bot", "finalPlace" (0 until it finishes), "finished", "z"}, ...].
+    static nlohmann::json racers(engine::Runtime& runtime);
+    // The local racer's race time (frozen by the finish screen when the level ends); 0 without one.
+    static double finalTime(engine::Runtime& runtime);
 };

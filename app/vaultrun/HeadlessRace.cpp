@@ -1,0 +1,113 @@
+#include "HeadlessRace.h"
+
+#include <cmath>
+
+#include "RaceReport.h"
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "game/course/RaceAutopilot.h"
+#include "game/persistence/ResourceManager.h"
+#include "game/raceflow/GameManager.h"
+#include "game/raceflow/StartGameController.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr long long kBootFrameCap = 600;
+constexpr long long kLoadFrameCap = 60;
+// Frames between the level's first frame and the touch: every start-up call has run by then.
+constexpr long long kSettleFrames = 5;
+
+double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+// The centre of the start area on the screen; false when the level has none.
+bool startAreaPoint(engine::Runtime& runtime, engine::vec2& point) {
+    auto* area = runtime.findObjectOfType<StartGameController>();
+    if (!area) return false;
+    auto* rect = area->getComponent<engine::ui::RectTransform>();
+    if (!rect) return false;
+    point = rect->screenRect(nullptr).center();
+    return true;
+}
+
+}  // namespace
+
+bool HeadlessRace::run(const HeadlessRaceOptions& options, json& report, std::string& error) {
+    engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
+    runtime.makeCurrent();
+    engine::HeadlessHost host(runtime);
+    const std::string level = "Level_" + std::to_string(options.level);
+    if (!runtime.sceneByName(level)) {
+        error = "scene '" + level + "' is not in the build list of " + runtime.contentDir();
+        return false;
+    }
+    if (!runtime.loadScene(0)) {
+        error = "no boot scene in the build list of " + runtime.contentDir();
+        return false;
+    }
+
+    // The boot scene leaves "FromZero" behind and opens the home scene, which keeps the resources.
+    const bool home = host.runUntil([&] { return ResourceManager::Instance() != nullptr; }, kBootFrameCap);
+    if (!home) {
+        error = "the boot scene never reached the home scene";
+        return false;
+    }
+    // As the level map does: the level number first, then the level itself.
+    ResourceManager::Instance()->currentLevel = options.level;
+    runtime.loadScene(level);
+    if (!host.runUntil([&] { return runtime.activeScene().name == level && GameManager::Instance(); }, kLoadFrameCap)) {
+        error = "level '" + level + "' did not open (no GameManager, or it sent the game back to the boot scene)";
+        return false;
+    }
+    host.runFrames(kSettleFrames);
+    RaceReport::observe(runtime);
+
+    if (options.autopilot) {
+        engine::SceneObject* local = runtime.findWithTag("Player");
+        if (!local) {
+            error = "level '" + level + "' has no racer tagged \"Player\" to steer";
+            return false;
+        }
+        local->addComponent<RaceAutopilot>();
+    }
+
+    engine::vec2 touch;
+    if (!startAreaPoint(runtime, touch)) {
+        error = "level '" + level + "' has no start area to touch";
+        return false;
+    }
+    runtime.input().setPointer(true, touch);
+    host.runFrames(1);
+    runtime.input().setPointer(false, touch);
+    host.runFrames(1);
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->isGameStart) {
+        error = "the touch on the start area did not start the race";
+        return false;
+    }
+
+    const double started = engine::Time::timeAsDouble();
+    const long long frameCap = static_cast<long long>((options.maxSeconds + options.linger + 60) * 600);
+    host.runUntil(
+        [&] {
+            const double now = engine::Time::timeAsDouble();
+            if (RaceReport::finished(runtime)) return now >= RaceReport::endTime() + options.linger || now - started >= options.maxSeconds;
+            return now - started >= options.maxSeconds;
+        },
+        frameCap);
+
+    const bool ended = RaceReport::finished(runtime);
+    report = json::object();
+    report["level"] = options.level;
+    report["seed"] = options.seed;
+    report["result"] = !ended ? "timeout" : RaceReport::victory() ? "victory" : "defeat";
+    report["gameTime"] = rounded(engine::Time::timeAsDouble());
+    report["finalTime"] = RaceReport::finalTime(runtime);
+    report["frames"] = engine::Time::frameCount();
+    report["racers"] = RaceReport::racers(runtime);
+    return true;
+}

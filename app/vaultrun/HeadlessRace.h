@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// One race of a level without a window, as a player would start it: the boot scene, the home scene,
+// the level loaded from there, a touch on the start area; then frames at 1/60 s until the level ends
+// (OnGameEnd) and `linger` more game seconds have passed, or `maxSeconds` of game time after the touch.
+// With `autopilot` the local racer is steered by the bots' rules; otherwise it gets no steering input.
+struct HeadlessRaceOptions {
+    int level = 1;
+    uint64_t seed = 12345;
+    bool autopilot = false;
+    double maxSeconds = 300;
+    double linger = 0;
+    std::string contentDir;  // empty: the shipped content folder
+};
+
+class HeadlessRace {
+public:
+    // The report (see RaceReport::race), or false with the reason when the race could not be run (no
+    // such level, a boot flow that never reaches the home scene, no start area).
+    static bool run(const HeadlessRaceOptions& options, nlohmann::json& report, std::string& error);
+};

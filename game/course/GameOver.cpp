@@ -1,0 +1,47 @@
+#include "game/course/GameOver.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "game/racer/AIMoving.h"
+#include "game/racer/PlayerControl.h"
+
+VAULTRUN_COMPONENT(GameOver);
+
+namespace {
+template <class Racer>
+void reviveIfPossible(Racer& racer) {
+    if constexpr (requires { racer.Revive(); }) {
+        racer.Revive();
+    } else {
+        // HOOK: the controller's revive belongs to the runner; until it lands a fallen racer stays down.
+        engine::Log::warning("GameOver: '" + racer.sceneObject().name() + "' cannot be revived yet");
+    }
+}
+}  // namespace
+
+void GameOver::revive(PlayerControl& racer) { reviveIfPossible(racer); }
+
+void GameOver::onTriggerEnter(engine::Collider& other) {
+    engine::SceneObject& object = other.sceneObject();
+    const bool bot = object.compareTag("Bot");
+    if (!bot && !object.compareTag("Player")) {
+        runtime().destroy(&object);
+        return;
+    }
+    if (bot) {
+        auto* ai = object.getComponent<AIMoving>();
+        if (!ai) {
+            engine::Log::error("GameOver: bot '" + object.name() + "' has no AIMoving");
+            return;
+        }
+        ai->setEnabled(false);
+    }
+    auto* control = object.getComponent<PlayerControl>();
+    if (!control) {
+        engine::Log::error("GameOver: racer '" + object.name() + "' has no PlayerControl");
+        return;
+    }
+    revive(*control);
+}

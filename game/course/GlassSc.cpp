@@ -1,0 +1,17 @@
+#include "game/course/GlassSc.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+VAULTRUN_COMPONENT(GlassSc);
+
+void GlassSc::describe(engine::Fields& f) { f.field("glassParts", glassParts); }
+
+void GlassSc::onTriggerEnter(engine::Collider& other) {
+    const engine::SceneObject& racer = other.sceneObject();
+    if (!racer.compareTag("Player") && !racer.compareTag("Bot")) return;
+    for (const auto& part : glassParts)
+        if (engine::RigidBody* body = part.get()) body->setUseGravity(true);
+}

@@ -1,0 +1,61 @@
+#include "game/course/RaceAutopilot.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/racer/AIMoving.h"
+#include "game/racer/PlayerControl.h"
+#include "game/racer/RaycastObservor.h"
+
+VAULTRUN_COMPONENT(RaceAutopilot);
+
+void RaceAutopilot::describe(engine::Fields& f) {
+    f.field("sensorTemplate", sensorTemplate).field("referenceMovingSpeed", referenceMovingSpeed);
+    f.property("botHorMove", [this] { return engine::json(botHorMove_); });
+}
+
+void RaceAutopilot::onStart() {
+    control_ = getComponent<PlayerControl>();
+    if (!control_) {
+        engine::Log::error("RaceAutopilot on '" + sceneObject().name() + "' has no PlayerControl");
+        return;
+    }
+    if (referenceMovingSpeed <= 0)
+        if (engine::SceneObject* bot = runtime().findWithTag("Bot"))
+            if (auto* botControl = bot->getComponent<PlayerControl>()) referenceMovingSpeed = botControl->movingSpeed;
+    engine::SceneObject* set = runtime().instantiate(sensorTemplate.path, std::nullopt, std::nullopt, &transform());
+    if (!set) {
+        engine::Log::error("RaceAutopilot: no sensor template '" + sensorTemplate.path + "'");
+        return;
+    }
+    set->transform().setLocalPosition(engine::vec3(0));
+    set->transform().setLocalRotation(engine::quat(1, 0, 0, 0));
+    for (int i = 0; i < 7; ++i) {
+        const char* name = AIMoving::sensorName(static_cast<AIMoving::Sensor>(i));
+        if (engine::Transform* t = set->transform().find(name)) sensors_[size_t(i)] = t->sceneObject().getComponent<RaycastObservor>();
+    }
+    startRoutine("steering", steering());
+}
+
+engine::Routine RaceAutopilot::steering() {
+    auto read = [this](AIMoving::Sensor s) -> std::optional<bool> {
+        RaycastObservor* sensor = sensors_[static_cast<size_t>(s)].get();
+        if (!sensor) {
+            engine::Log::error(std::string("RaceAutopilot has no ") + AIMoving::sensorName(s));
+            return std::nullopt;
+        }
+        return sensor->Hitted();
+    };
+    while (PlayerControl* control = control_.get()) {
+        AIMoving::SteeringState state;
+        state.horMove = botHorMove_;
+        // The finish approach holds the racer itself; a bot holds its command at 0 there.
+        state.directToFinish = control->rotatingTowardsFinish();
+        std::optional<AIMoving::SteeringStep> step = AIMoving::steer(state, read);
+        if (!step) co_return;
+        botHorMove_ = step->horMove;
+        const float scale = referenceMovingSpeed > 0 && control->movingSpeed > 0 ? referenceMovingSpeed / control->movingSpeed : 1;
+        control->horMove = botHorMove_ * scale;
+        co_await engine::waitSeconds(step->wait);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+class PlayerControl;
+class RaycastObservor;
+
+// Steers a racer by the bots' steering rules instead of a finger (headless races, attract mode): it
+// puts a bot's sensor set under the racer and runs the bots' steering loop, with priority side 1 and
+// steering factor 1, writing the racer's horMove. The value is scaled by referenceMovingSpeed /
+// movingSpeed so that the racer moves sideways exactly as fast as a bot with the same command would.
+class RaceAutopilot : public engine::Component {
+public:
+    engine::TemplateRef sensorTemplate{"templates/BotSensors"};
+    // The bots' movingSpeed; 0: taken from the first racer tagged "Bot" on start (else no scaling).
+    float referenceMovingSpeed = 0;
+
+    // The last command in the bots' units, before scaling.
+    float botHorMove() const { return botHorMove_; }
+
+    void describe(engine::Fields& f) override;
+    void onStart() override;
+
+private:
+    engine::Routine steering();
+
+    engine::Ref<PlayerControl> control_;
+    std::array<engine::Ref<RaycastObservor>, 7> sensors_;
+    float botHorMove_ = 0;
+};

@@ -1,0 +1,337 @@
+#include "game/course/builder/CourseBuilder.h"
+
+#include "game/course/builder/CourseWriter.h"
+
+namespace course {
+
+using nlohmann::json;
+
+namespace {
+
+const char* const kTemplates = "templates/course/";
+// Lanes across the start platform; the local racer takes the third.
+const double kLanes[] = {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5};
+constexpr int kPlayerLane = 2;
+constexpr int kPlayerId = 10;
+constexpr int kMainCameraId = 1;
+constexpr int kFollowCameraId = 2;
+constexpr int kFinishPlatformId = 3;
+constexpr int kFirstBotId = 11;
+constexpr double kStartDeckEnd = 6;
+constexpr double kStartDeckLength = 40;
+
+ojson ref(int id) { return ojson{{"ref", id}}; }
+ojson ref(int id, const std::string& path) { return ojson{{"ref", id}, {"path", path}}; }
+ojson colour(const std::vector<double>& c) {
+    ojson a = ojson::array();
+    for (double v : c) a.push_back(num(v));
+    return a;
+}
+ojson component(const std::string& type) { return ojson{{"type", type}}; }
+
+bool intParam(const json& d, const char* key, int fallback, int min, int max, int& out, std::string& error) {
+    if (!d.contains(key)) {
+        out = fallback;
+        return true;
+    }
+    if (!d[key].is_number_integer() || d[key].get<long long>() < min || d[key].get<long long>() > max) {
+        error = std::string("\"") + key + "\" must be a whole number from " + std::to_string(min) + " to " +
+                std::to_string(max);
+        return false;
+    }
+    out = d[key].get<int>();
+    return true;
+}
+
+ojson cameras(const Palette& p) {
+    ojson main;
+    main["id"] = kMainCameraId;
+    main["name"] = "Main Camera";
+    main["tag"] = "MainCamera";
+    main["position"] = vec(0, 7.5, -11);
+    main["rotation"] = vec(20, 0, 0);
+    ojson camera = component("Camera");
+    camera["fieldOfView"] = 60;
+    camera["nearClipPlane"] = num(0.3);
+    camera["farClipPlane"] = 500;
+    ojson brain = component("CameraBrain");
+    brain["blendTime"] = num(0.5);
+    ojson mine = component("MyPlayer");
+    mine["player"] = ref(kPlayerId);
+    // The local racer is in the standings only if the scene lists it; the bots add themselves.
+    ojson standings = component("Classement");
+    standings["players"] = ojson::array({ref(kPlayerId)});
+    standings["crownPrefab"] = "templates/Crown";
+    main["components"] = ojson::array({camera, brain, mine, standings});
+
+    ojson follow;
+    follow["id"] = kFollowCameraId;
+    follow["name"] = "Follow Camera";
+    follow["position"] = vec(0, 7.5, -11);
+    ojson v = component("VirtualCamera");
+    v["priority"] = 10;
+    v["follow"] = ref(kPlayerId);
+    v["lookAt"] = ref(kPlayerId, "LookAt");
+    v["followOffset"] = vec(0, 7.5, -11);
+    v["damping"] = vec(0.4, 0.6, 0.05);
+    v["lookAtOffset"] = vec(0, 2, 8);
+    follow["components"] = ojson::array({v});
+
+    ojson sun;
+    sun["name"] = "Sun";
+    sun["position"] = vec(0, 20, 0);
+    sun["rotation"] = vec(50, -30, 0);
+    ojson light = component("Light");
+    light["color"] = colour(p.sun);
+    light["intensity"] = num(1.05);
+    light["shadows"] = 2;
+    light["shadowStrength"] = num(0.6);
+    light["shadowDistance"] = 80;
+    sun["components"] = ojson::array({light});
+
+    ojson settings;
+    settings["name"] = "Render Settings";
+    ojson rs = component("RenderSettings");
+    rs["fog"] = true;
+    rs["fogStartDistance"] = 70;
+    rs["fogEndDistance"] = 240;
+    rs["skyTopColor"] = colour(p.skyTop);
+    rs["skyHorizonColor"] = colour(p.skyHorizon);
+    rs["skyGroundColor"] = colour(p.skyGround);
+    settings["components"] = ojson::array({rs});
+    return ojson::array({main, follow, sun, settings});
+}
+
+ojson racers(int bots) {
+    ojson out = ojson::array();
+    int botNumber = 0;
+    for (int i = 0; i <= bots; ++i) {
+        const bool player = i == kPlayerLane || (bots < kPlayerLane && i == bots);
+        const double x = kLanes[i % 6];
+        const double z = -3.0 * (i / 6);
+        ojson r;
+        if (player) {
+            r["id"] = kPlayerId;
+            r["template"] = "templates/Racer";
+            r["name"] = "Player";
+            r["tag"] = "Player";
+            r["position"] = vec(x, 0, z);
+            r["overrides"] = ojson::array({component("HandleClassement")});
+        } else {
+            ++botNumber;
+            r["id"] = kFirstBotId + botNumber - 1;
+            r["template"] = "templates/Bot";
+            r["name"] = "Bot " + std::to_string(botNumber);
+            r["position"] = vec(x, 0, z);
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void scenery(CourseWriter& w, double end) {
+    const Palette& p = w.palette();
+    ojson water;
+    water["name"] = "Water";
+    water["position"] = vec(0, -6, end / 2);
+    water["scale"] = vec(40, 1, (end + 300) / 10);
+    ojson mf = component("MeshFilter");
+    mf["mesh"] = "builtin/Plane";
+    ojson mr = component("MeshRenderer");
+    mr["materials"] = ojson::array({"materials/" + p.water});
+    mr["castShadows"] = false;
+    water["components"] = ojson::array({mf, mr});
+    w.scenery().push_back(water);
+
+    int n = 0;
+    for (double z = -30; z < end + 40; z += 18) {
+        for (int side : {-1, 1}) {
+            if (w.random() < 0.25) continue;
+            const double x = side * (9 + w.random() * 9);
+            const double height = 4 + w.random() * 8;
+            const double top = -1.5 + w.random() * 3.5;
+            const double width = 2 + w.random() * 2.5;
+            const std::string& material = p.obstacles[static_cast<size_t>(n) % p.obstacles.size()];
+            ojson island;
+            island["name"] = "Island " + std::to_string(n++);
+            island["position"] = vec(x, top, z + w.random() * 10);
+            auto part = [](const std::string& name, const std::string& mesh, const std::string& mat, ojson pos,
+                           ojson scale) {
+                ojson o;
+                o["name"] = name;
+                o["position"] = std::move(pos);
+                o["scale"] = std::move(scale);
+                ojson f = component("MeshFilter");
+                f["mesh"] = "builtin/" + mesh;
+                ojson r = component("MeshRenderer");
+                r["materials"] = ojson::array({"materials/" + mat});
+                o["components"] = ojson::array({f, r});
+                return o;
+            };
+            ojson kids = ojson::array();
+            kids.push_back(part("Rock", "Cylinder", material, vec(0, -height / 2, 0), vec(width, height / 2, width)));
+            kids.push_back(part("Grass", "Cylinder", "Ground", vec(0, 0.05, 0), vec(width + 0.3, 0.1, width + 0.3)));
+            if (w.random() < 0.6) {
+                const double crown = 1.6 + w.random() * 1.4;
+                kids.push_back(part("Trunk", "Cylinder", "Dark", vec(0, 0.9, 0), vec(0.35, 0.8, 0.35)));
+                kids.push_back(part("Crown", "Sphere", "Green", vec(0, 1.6 + crown / 2, 0), vec(crown, crown, crown)));
+            }
+            island["children"] = std::move(kids);
+            w.scenery().push_back(std::move(island));
+        }
+    }
+}
+
+}  // namespace
+
+std::string CourseBuilder::sceneName(int level) { return "Level_" + std::to_string(level); }
+
+bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
+    if (!d.is_object()) {
+        error = "a course description is a JSON object";
+        return false;
+    }
+    int level, maxLevel, bots;
+    if (!d.contains("level")) {
+        error = "\"level\" is missing";
+        return false;
+    }
+    if (!intParam(d, "level", 1, 1, 999, level, error) || !intParam(d, "maxLevel", 3, 1, 999, maxLevel, error) ||
+        !intParam(d, "bots", 5, 0, 11, bots, error))
+        return false;
+    if (d.contains("theme") && !d["theme"].is_string()) {
+        error = "\"theme\" must be a name";
+        return false;
+    }
+    const std::string theme = d.value("theme", std::string("day"));
+    Palette palette;
+    if (!paletteFor(theme, palette)) {
+        error = "unknown theme \"" + theme + "\"";
+        return false;
+    }
+    if (!d.contains("segments") || !d["segments"].is_array() || d["segments"].empty()) {
+        error = "\"segments\" must be a non-empty list";
+        return false;
+    }
+    const json finish = d.value("finish", json::object());
+    double approach;
+    int enemies, basePoint, plusPoint;
+    if (!finish.is_object()) {
+        error = "\"finish\" must be an object";
+        return false;
+    }
+    if (!numberParam(finish, "approach", 24, 10, 60, approach, error) ||
+        !intParam(finish, "enemies", 6, 0, 20, enemies, error) || !intParam(finish, "basePoint", 50, 0, 100000, basePoint, error) ||
+        !intParam(finish, "plusPoint", 4, 0, 100000, plusPoint, error)) {
+        error = "finish: " + error;
+        return false;
+    }
+    if (finish.contains("boss") && !finish["boss"].is_boolean()) {
+        error = "finish: \"boss\" must be true or false";
+        return false;
+    }
+
+    CourseWriter w(palette, static_cast<uint32_t>(level) * 2654435761u);
+    w.startAt(kStartDeckEnd, kStartDeckLength);
+    const json& segments = d["segments"];
+    for (size_t i = 0; i < segments.size(); ++i)
+        if (!w.segment(segments[i], error)) {
+            error = "segment " + std::to_string(i) + ": " + error;
+            return false;
+        }
+
+    // The finish: the approach steers racers at the finish point, the line ends their race, the
+    // platform holds the fight. HOOK: the enemy row ("enemies", "boss") joins the platform with the fight.
+    const double approachStart = w.z();
+    ojson near = w.instance(std::string(kTemplates) + "FinishApproach", "Finish Approach", 0, 0, approachStart);
+    near["scale"] = vec(1, 1, approach / 10);
+    ojson point;
+    point["type"] = "NearFinishSc";
+    point["fields"]["finishPoint"] = ref(kFinishPlatformId, "FinishCube/FinishPoint");
+    near["overrides"] = ojson::array({point});
+    w.track(approach + 1);
+    w.course().push_back(std::move(near));
+    w.course().push_back(w.instance(std::string(kTemplates) + "FinishLine", "Finish Line", 0, 0, approachStart + approach));
+    const double platformStart = approachStart + approach + 0.5;
+    const double end = platformStart + 31;
+
+    ojson objects = cameras(palette);
+    ojson ui;
+    ui["template"] = "templates/LevelUI";
+    ojson gm;
+    gm["path"] = "GameManager";
+    gm["type"] = "GameManager";
+    gm["fields"]["maxLevel"] = maxLevel;
+    gm["fields"]["virtualCamera"] = ref(kFollowCameraId);
+    gm["fields"]["basePoint"] = basePoint;
+    gm["fields"]["plusPoint"] = plusPoint;
+    ui["overrides"] = ojson::array({gm});
+    objects.push_back(std::move(ui));
+    for (auto& r : racers(bots)) objects.push_back(std::move(r));
+
+    objects.push_back(w.instance(std::string(kTemplates) + "StartCube", "Start Platform", 0, 0, 0));
+    ojson course;
+    course["name"] = "Course";
+    course["children"] = w.course();
+    objects.push_back(std::move(course));
+    objects.push_back(w.instance(std::string(kTemplates) + "FinishCube", "Finish Platform", 0, 0, platformStart, kFinishPlatformId));
+    ojson dead = w.instance(std::string(kTemplates) + "DeadPlane", "Dead Plane", 0, -14, -80);
+    dead["scale"] = vec(1, 1, (end + 160) / 10);
+    objects.push_back(std::move(dead));
+    scenery(w, end);
+    ojson decor;
+    decor["name"] = "Scenery";
+    decor["children"] = w.scenery();
+    objects.push_back(std::move(decor));
+
+    scene = ojson::object();
+    scene["name"] = sceneName(level);
+    scene["objects"] = std::move(objects);
+    return true;
+}
+
+namespace {
+
+std::string compact(const ojson& v) {
+    if (v.is_object()) {
+        std::string s = "{";
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            s += (first ? "" : ", ") + ojson(it.key()).dump() + ": " + compact(it.value());
+            first = false;
+        }
+        return s + "}";
+    }
+    if (v.is_array()) {
+        std::string s = "[";
+        for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + compact(v[i]);
+        return s + "]";
+    }
+    return v.dump();
+}
+
+std::string formatAt(const ojson& v, size_t indent) {
+    std::string one = compact(v);
+    if (!v.is_structured() || v.empty() || one.size() + indent <= 100) return one;
+    const std::string pad(indent + 2, ' ');
+    std::string s = v.is_object() ? "{\n" : "[\n";
+    bool first = true;
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            s += (first ? "" : ",\n") + pad + ojson(it.key()).dump() + ": " + formatAt(it.value(), indent + 2);
+            first = false;
+        }
+    } else {
+        for (const auto& e : v) {
+            s += (first ? "" : ",\n") + pad + formatAt(e, indent + 2);
+            first = false;
+        }
+    }
+    return s + "\n" + std::string(indent, ' ') + (v.is_object() ? "}" : "]");
+}
+
+}  // namespace
+
+std::string CourseBuilder::format(const ojson& value) { return formatAt(value, 0) + "\n"; }
+
+}  // namespace course

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace course {
+
+using ojson = nlohmann::ordered_json;
+
+// Turns a course description (content/courses/Level_N.json) into the level scene the game loads
+// (content/scenes/Level_N.json). Plain data in, plain data out: no engine, no files, so the same
+// description always gives the same scene, byte for byte once formatted.
+//
+// A description:
+//   {
+//     "level": 3,                      the level number; the scene is named "Level_3"
+//     "maxLevel": 10,                  the game's number of levels (GameManager.maxLevel)
+//     "bots": 5,                       computer racers (default 5)
+//     "theme": "day",                  sky and scenery: "day", "sunset", "dusk", "candy", "mint"
+//     "segments": [ {"type": ..., parameters}, ... ],   the course, from the start platform on
+//     "finish": {"approach": 24, "enemies": 6, "boss": false, "basePoint": 50, "plusPoint": 4}
+//   }
+// Segment types and their parameters (lengths in world units along +Z, defaults in brackets):
+//   run       length [30]                       plain track
+//   vault     rows [1], spacing [14], layout ["full" | "stagger"]   low obstacles to jump over
+//   slide     bars [1], spacing [16]            bars to slide under
+//   gap       length [6]                        a hole to jump
+//   sideWalls length [14]                       a hole with a wall on either side to run along
+//   climb     count [1], spacing [20]           walls across the track to climb
+//   booster   x [0], length [36]                a speed strip in a lane, with its bot zone
+//   jumpPad   gap [12]                          a pad across the track in front of a hole
+//   glass     panes [1], spacing [20]           panes of loose glass to break through
+// A hole (gap, sideWalls, jumpPad) needs at least 30 units of track right before it, so that a
+// racer revived behind its take-off point lands on track.
+class CourseBuilder {
+public:
+    static constexpr double kTrackWidth = 7.4;
+    static constexpr double kMinRunBeforeHole = 30;
+
+    // The scene, or false with a one-line reason (the segment's index and what is wrong).
+    static bool build(const nlohmann::json& description, ojson& scene, std::string& error);
+    // The committed file's text: two-space indent, anything that fits in 100 columns on one line.
+    static std::string format(const ojson& value);
+    // "Level_3" for 3.
+    static std::string sceneName(int level);
+};
+
+}  // namespace course

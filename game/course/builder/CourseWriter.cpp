@@ -1,0 +1,251 @@
+#include "game/course/builder/CourseWriter.h"
+
+#include <cmath>
+
+namespace course {
+
+using nlohmann::json;
+
+namespace {
+
+const char* const kTemplates = "templates/course/";
+
+ojson materials(const std::string& name) { return ojson::array({"materials/" + name}); }
+
+ojson rendererOverride(const std::string& path, const std::string& material) {
+    ojson o;
+    o["path"] = path;
+    o["type"] = "MeshRenderer";
+    o["fields"]["materials"] = materials(material);
+    return o;
+}
+
+}  // namespace
+
+ojson num(double v) {
+    double r = std::round(v * 10000.0) / 10000.0;
+    if (r == 0) r = 0;  // no "-0"
+    if (std::fabs(r) < 1e15 && r == std::floor(r)) return static_cast<long long>(r);
+    return r;
+}
+
+ojson vec(double x, double y, double z) { return ojson::array({num(x), num(y), num(z)}); }
+
+bool numberParam(const json& s, const char* key, double fallback, double min, double max, double& out,
+                 std::string& error) {
+    if (!s.contains(key)) {
+        out = fallback;
+        return true;
+    }
+    const json& v = s[key];
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min || v.get<double>() > max) {
+        error = std::string("\"") + key + "\" must be a number from " + std::to_string(static_cast<int>(min)) + " to " +
+                std::to_string(static_cast<int>(max));
+        return false;
+    }
+    out = v.get<double>();
+    return true;
+}
+
+bool paletteFor(const std::string& theme, Palette& p) {
+    if (theme == "day") {
+        p = {{"Orange", "Red", "Yellow", "Purple"}, "TrackEdge", "Blue", "Pink",
+             {0.22, 0.52, 0.95, 1}, {0.82, 0.91, 0.98, 1}, {0.72, 0.8, 0.88, 1}, {1, 0.96, 0.88, 1}, "Water"};
+    } else if (theme == "sunset") {
+        p = {{"Purple", "Pink", "Yellow", "Red"}, "Orange", "Pink", "Purple",
+             {0.36, 0.3, 0.75, 1}, {1.0, 0.68, 0.52, 1}, {0.85, 0.6, 0.55, 1}, {1, 0.82, 0.66, 1}, "Water"};
+    } else if (theme == "dusk") {
+        p = {{"Yellow", "Orange", "Pink", "Green"}, "Purple", "Blue", "Blue",
+             {0.12, 0.16, 0.42, 1}, {0.55, 0.5, 0.78, 1}, {0.4, 0.42, 0.6, 1}, {0.85, 0.85, 1, 1}, "Water"};
+    } else if (theme == "candy") {
+        p = {{"Blue", "Green", "Purple", "Orange"}, "Pink", "White", "Yellow",
+             {0.98, 0.55, 0.78, 1}, {1.0, 0.88, 0.93, 1}, {0.92, 0.75, 0.85, 1}, {1, 0.95, 0.95, 1}, "Water"};
+    } else if (theme == "mint") {
+        p = {{"Red", "Purple", "Orange", "Blue"}, "Green", "Yellow", "Orange",
+             {0.2, 0.7, 0.68, 1}, {0.8, 0.97, 0.9, 1}, {0.65, 0.85, 0.8, 1}, {1, 1, 0.92, 1}, "Water"};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+ojson CourseWriter::instance(const std::string& templatePath, const std::string& name, double x, double y, double z,
+                             int id) const {
+    ojson o;
+    if (id) o["id"] = id;
+    o["template"] = templatePath;
+    o["name"] = name;
+    o["position"] = vec(x, y, z);
+    return o;
+}
+
+const std::string& CourseWriter::nextObstacleColour() {
+    const std::string& c = palette_.obstacles[colour_ % palette_.obstacles.size()];
+    ++colour_;
+    return c;
+}
+
+double CourseWriter::random() {
+    // A small LCG: the scenery must not depend on the engine's generator or the standard library's.
+    rng_ = rng_ * 1664525u + 1013904223u;
+    return static_cast<double>(rng_ >> 8) / static_cast<double>(1u << 24);
+}
+
+void CourseWriter::track(double length) {
+    ojson t = instance(std::string(kTemplates) + "Track", "Track", 0, 0, z_);
+    t["scale"] = vec(1, 1, length / 10);
+    const std::string& curb = segmentCount_ % 2 == 0 ? palette_.curbA : palette_.curbB;
+    if (curb != "TrackEdge")
+        t["overrides"] = ojson::array({rendererOverride("Curb L", curb), rendererOverride("Curb R", curb)});
+    course_.push_back(std::move(t));
+    z_ += length;
+    runSinceHole_ += length;
+}
+
+bool CourseWriter::hole(double length, std::string& error) {
+    if (runSinceHole_ < CourseBuilder::kMinRunBeforeHole) {
+        error = "a hole needs " + std::to_string(static_cast<int>(CourseBuilder::kMinRunBeforeHole)) +
+                " units of track before it (a revive lands 25 behind the take-off)";
+        return false;
+    }
+    ojson g = instance(std::string(kTemplates) + "Gap", "Gap", 0, 0, z_);
+    ojson far;
+    far["path"] = "Far";
+    far["position"] = vec(0, 0, length);
+    g["overrides"] = ojson::array({far});
+    course_.push_back(std::move(g));
+    z_ += length;
+    runSinceHole_ = 0;
+    return true;
+}
+
+bool CourseWriter::segment(const json& s, std::string& error) {
+    if (!s.is_object() || !s.contains("type") || !s["type"].is_string()) {
+        error = "a segment needs a \"type\"";
+        return false;
+    }
+    const std::string type = s["type"].get<std::string>();
+    bool ok = false;
+    if (type == "run") ok = run(s, error);
+    else if (type == "vault") ok = vault(s, error);
+    else if (type == "slide") ok = slide(s, error);
+    else if (type == "gap") ok = gap(s, error);
+    else if (type == "sideWalls") ok = sideWalls(s, error);
+    else if (type == "climb") ok = climb(s, error);
+    else if (type == "booster") ok = booster(s, error);
+    else if (type == "jumpPad") ok = jumpPad(s, error);
+    else if (type == "glass") ok = glass(s, error);
+    else error = "unknown segment type \"" + type + "\"";
+    ++segmentCount_;
+    return ok;
+}
+
+bool CourseWriter::run(const json& s, std::string& error) {
+    double length;
+    if (!numberParam(s, "length", 30, 2, 2000, length, error)) return false;
+    track(length);
+    return true;
+}
+
+bool CourseWriter::vault(const json& s, std::string& error) {
+    double rows, spacing;
+    if (!numberParam(s, "rows", 1, 1, 20, rows, error) || !numberParam(s, "spacing", 14, 8, 100, spacing, error))
+        return false;
+    std::string layout = s.contains("layout") && s["layout"].is_string() ? s["layout"].get<std::string>() : "";
+    if (!s.contains("layout")) layout = "full";
+    if (layout != "full" && layout != "stagger") {
+        error = "\"layout\" must be \"full\" or \"stagger\"";
+        return false;
+    }
+    const double start = z_;
+    for (int i = 0; i < static_cast<int>(rows); ++i) {
+        const double zRow = start + 10 + i * spacing;
+        std::vector<double> xs = {-1.7, 1.7};
+        if (layout == "stagger") xs = {i % 2 == 0 ? -1.7 : 1.7};
+        for (double x : xs) {
+            ojson o = instance(std::string(kTemplates) + "LowObstacle", "Low Obstacle", x, 0, zRow);
+            o["overrides"] = ojson::array({rendererOverride("Block", nextObstacleColour())});
+            course_.push_back(std::move(o));
+        }
+    }
+    track(10 + rows * spacing);
+    return true;
+}
+
+bool CourseWriter::slide(const json& s, std::string& error) {
+    double bars, spacing;
+    if (!numberParam(s, "bars", 1, 1, 20, bars, error) || !numberParam(s, "spacing", 16, 8, 100, spacing, error))
+        return false;
+    const double start = z_;
+    for (int i = 0; i < static_cast<int>(bars); ++i) {
+        ojson o = instance(std::string(kTemplates) + "Bar", "Bar", 0, 0, start + 10 + i * spacing);
+        o["overrides"] = ojson::array({rendererOverride("Beam", nextObstacleColour())});
+        course_.push_back(std::move(o));
+    }
+    track(10 + bars * spacing);
+    return true;
+}
+
+bool CourseWriter::gap(const json& s, std::string& error) {
+    double length;
+    if (!numberParam(s, "length", 6, 2, 12, length, error)) return false;
+    return hole(length, error);
+}
+
+bool CourseWriter::sideWalls(const json& s, std::string& error) {
+    double length;
+    if (!numberParam(s, "length", 14, 6, 40, length, error)) return false;
+    ojson w = instance(std::string(kTemplates) + "SideWalls", "Side Walls", 0, 0, z_);
+    w["scale"] = vec(1, 1, length / 10);
+    w["overrides"] = ojson::array({rendererOverride("Wall L", palette_.walls), rendererOverride("Wall R", palette_.walls)});
+    course_.push_back(std::move(w));
+    return hole(length, error);
+}
+
+bool CourseWriter::climb(const json& s, std::string& error) {
+    double count, spacing;
+    if (!numberParam(s, "count", 1, 1, 10, count, error) || !numberParam(s, "spacing", 20, 12, 100, spacing, error))
+        return false;
+    const double start = z_;
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        ojson o = instance(std::string(kTemplates) + "ClimbWall", "Climb Wall", 0, 0, start + 12 + i * spacing);
+        o["overrides"] = ojson::array({rendererOverride("Block", palette_.walls)});
+        course_.push_back(std::move(o));
+    }
+    // 12 before the first wall, the walls' spacing, 14 after the last one's 4 of depth.
+    track(12 + (count - 1) * spacing + 4 + 14);
+    return true;
+}
+
+bool CourseWriter::booster(const json& s, std::string& error) {
+    double x, length;
+    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 36, 30, 200, length, error)) return false;
+    // The strip near the end; its zone reaches back over the segment's track.
+    course_.push_back(instance(std::string(kTemplates) + "Booster", "Booster", x, 0, z_ + length - 8));
+    track(length);
+    return true;
+}
+
+bool CourseWriter::jumpPad(const json& s, std::string& error) {
+    double gapLength;
+    if (!numberParam(s, "gap", 12, 4, 24, gapLength, error)) return false;
+    track(30);
+    course_.push_back(instance(std::string(kTemplates) + "JumpPad", "Jump Pad", 0, 0, z_ - 2));
+    if (!hole(gapLength, error)) return false;
+    // A long landing: the pad's throw is long and grows with the racer's speed.
+    track(60);
+    return true;
+}
+
+bool CourseWriter::glass(const json& s, std::string& error) {
+    double panes, spacing;
+    if (!numberParam(s, "panes", 1, 1, 10, panes, error) || !numberParam(s, "spacing", 20, 10, 100, spacing, error))
+        return false;
+    const double start = z_;
+    for (int i = 0; i < static_cast<int>(panes); ++i)
+        course_.push_back(instance(std::string(kTemplates) + "GlassPane", "Glass Pane", 0, 0, start + 12 + i * spacing));
+    track(12 + panes * spacing);
+    return true;
+}
+
+}  // namespace course
