@@ -15,6 +15,14 @@ class SceneObject;
 
 namespace engine::net {
 
+// Who owns a networked object and which of its owner's objects it is. While the service creates an
+// object (NetworkService::creatingView) the object's NetworkView takes its identity from here.
+struct ViewIdentity {
+    int owner = 0;         // the owning client's number in the room service; 0 offline
+    long long number = 0;  // the owner's running number of the object; 0 offline
+    bool mine = true;      // whether this device drives the object
+};
+
 // One room as the lobby lists it.
 struct RoomInfo {
     std::string name;
@@ -43,7 +51,8 @@ public:
 
 // The room service as the game sees it: connection, lobby, rooms of a few players, level loads that the
 // other clients of a room follow, and objects created on every client of a room. Implementations: the
-// offline form (OfflineNetworkService, in process, no socket) and, later, an online client. One service
+// offline form (OfflineNetworkService, in process, no socket) and the online client
+// (OnlineNetworkService, which also runs the offline form while offline mode is on). One service
 // serves a runtime for its whole life (NetworkSystem), across scene loads. Main thread only.
 //
 // Requests answer false when they cannot even be sent (not connected, already in a room); otherwise the
@@ -90,6 +99,15 @@ public:
     virtual SceneObject* instantiate(const std::string& templateName, const vec3& position,
                                      const quat& rotation, int group = 0) = 0;
 
+    // The identity of the networked object being created right now, if any (see NetworkView).
+    const std::optional<ViewIdentity>& creatingView() const { return creatingView_; }
+
+    // ----- frame hooks (NetworkSystem calls them) -----
+    // Reads what arrived and sends what is due; step 4 of the frame, before dispatch.
+    virtual void poll() {}
+    // The scene a level load asked for now exists (step 2 of the frame).
+    virtual void sceneLoaded() {}
+
     // ----- answers -----
     // The target is called until removed or until `liveness` reports it gone.
     void addCallbackTarget(NetworkCallbacks* target, LivenessPtr liveness = nullptr);
@@ -105,6 +123,7 @@ protected:
     void post(std::function<void(NetworkCallbacks&)> answer);
     // Drops queued answers (a disconnect makes them stale).
     void dropAnswers() { answers_.clear(); }
+    void setCreatingView(std::optional<ViewIdentity> identity) { creatingView_ = identity; }
 
 private:
     struct Target {
@@ -117,6 +136,7 @@ private:
     bool offlineMode_ = false;
     bool syncScene_ = false;
     std::string gameVersion_;
+    std::optional<ViewIdentity> creatingView_;
     std::vector<Target> targets_;
     std::vector<std::function<void(NetworkCallbacks&)>> answers_;
 };

@@ -1,10 +1,10 @@
 #include "engine/net/NetworkSystem.h"
 
-#include "engine/net/OfflineNetworkService.h"
+#include "engine/net/OnlineNetworkService.h"
 
 namespace engine::net {
 
-NetworkSystem::NetworkSystem(Runtime& runtime) : service_(std::make_unique<OfflineNetworkService>(runtime)) {}
+NetworkSystem::NetworkSystem(Runtime& runtime) : service_(std::make_unique<OnlineNetworkService>(runtime)) {}
 
 NetworkSystem::~NetworkSystem() = default;
 
@@ -15,7 +15,12 @@ void NetworkSystem::setService(std::unique_ptr<NetworkService> service) {
 }
 
 void NetworkSystem::routeInput() {
+    service_->poll();
     service_->dispatch();
+}
+
+void NetworkSystem::sceneLoaded() {
+    service_->sceneLoaded();
 }
 
 }  // namespace engine::net

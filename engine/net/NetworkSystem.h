@@ -6,8 +6,9 @@
 
 namespace engine::net {
 
-// Holds the runtime's room service and delivers its answers in the input step of every frame
-// (Runtime::frame, step 4). The service lives as long as the runtime, so rooms outlast scene loads.
+// Holds the runtime's room service (the online client, which also serves offline mode), lets it read
+// the network and delivers its answers in the input step of every frame (Runtime::frame, step 4).
+// The service lives as long as the runtime, so rooms outlast scene loads.
 class NetworkSystem : public RuntimeSystem {
 public:
     explicit NetworkSystem(Runtime& runtime);
@@ -18,6 +19,7 @@ public:
     void setService(std::unique_ptr<NetworkService> service);
 
     void routeInput() override;
+    void sceneLoaded() override;
 
 private:
     std::unique_ptr<NetworkService> service_;

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::net {
+
+// The room service's wire protocol: one MessagePack map per ENet packet, {"t": kind, ...fields}.
+// Every packet is checked on arrival against the exact field set of its kind (types, lengths, counts,
+// ranges); a packet that fails is dropped by the receiver with a log line and changes nothing.
+namespace protocol {
+
+using json = nlohmann::json;
+
+// ENet channels: requests and answers in order, pose updates unsequenced.
+constexpr uint8_t kReliableChannel = 0;
+constexpr uint8_t kStateChannel = 1;
+constexpr size_t kChannelCount = 2;
+
+// Size bounds of one packet. Clients say little; the server's room lists are the largest answers.
+constexpr size_t kMaxClientPacket = 1024;
+constexpr size_t kMaxServerPacket = 64 * 1024;
+
+constexpr size_t kMaxVersionLength = 16;
+constexpr size_t kMaxRoomNameLength = 32;
+constexpr size_t kMaxSceneNameLength = 64;
+constexpr size_t kMaxTemplateLength = 64;
+constexpr size_t kMaxReasonLength = 128;
+constexpr size_t kMaxListedRooms = 100;
+constexpr int kMaxPlayersPerRoom = 2;
+constexpr int kMaxObjectsPerPlayer = 16;
+// Positions beyond this are no course position: a sign of a broken or hostile sender.
+constexpr float kMaxCoordinate = 100000.0f;
+
+// Failure codes of room requests.
+constexpr short kRoomNameTaken = 32766;
+constexpr short kRoomFull = 32765;
+constexpr short kRoomClosed = 32764;
+constexpr short kNoRoomFound = 32760;
+constexpr short kRoomMissing = 32758;
+constexpr short kInvalidRequest = -2;
+constexpr short kNotAllowed = -3;
+constexpr short kServerFull = 32762;
+
+enum class Kind : int {
+    // client -> server
+    Hello = 1,
+    JoinLobby = 2,
+    CreateRoom = 3,
+    JoinRoom = 4,
+    JoinRandom = 5,
+    LeaveRoom = 6,
+    LoadLevel = 7,
+    Instantiate = 8,
+    State = 9,
+    // server -> client
+    Welcome = 20,
+    Refused = 21,
+    LobbyJoined = 22,
+    RoomList = 23,
+    Joined = 24,
+    RequestFailed = 25,
+    PlayerEntered = 26,
+    PlayerLeft = 27,
+    Left = 28,
+    LevelLoad = 29,
+    Spawn = 30,
+    RemoteState = 31,
+};
+
+// Which room request failed (RequestFailed.op).
+enum class Operation : int { Create = 1, Join = 2, JoinRandom = 3 };
+
+struct Pose {
+    float position[3] = {0, 0, 0};
+    float rotation[4] = {1, 0, 0, 0};  // w, x, y, z
+    float velocity[3] = {0, 0, 0};
+};
+
+// A packet read and checked. `body` holds the fields of `kind`, all present and of the right shape.
+struct Message {
+    Kind kind;
+    json body;
+};
+
+// Which side sent the bytes: the kinds and bounds each side may send differ.
+enum class From { Client, Server };
+
+std::vector<uint8_t> encode(Kind kind, json fields = json::object());
+// The message, or nullopt with `reason` set (for the drop's log line).
+std::optional<Message> decode(const uint8_t* data, size_t size, From from, std::string& reason);
+
+// Names a room, scene or template may use: printable, no path tricks. Templates must name a file
+// under "templates/".
+bool validRoomName(const std::string& name);
+bool validSceneName(const std::string& name);
+bool validTemplateName(const std::string& name);
+
+json poseToJson(const Pose& pose);
+Pose poseFromJson(const json& j);  // only on a checked body
+
+const char* kindName(Kind kind);
+
+}  // namespace protocol
+}  // namespace engine::net

@@ -1,0 +1,20 @@
+#include "game/online/LevelItemSc.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/net/NetworkService.h"
+
+VAULTRUN_COMPONENT(LevelItemSc);
+
+void LevelItemSc::describe(engine::Fields& f) {
+    f.field("lvlName", lvlName);
+    f.method("SetLevelName", &LevelItemSc::SetLevelName).method("loadThisLevel", &LevelItemSc::loadThisLevel);
+}
+
+void LevelItemSc::SetLevelName(std::string name) {
+    lvlName = std::move(name);
+}
+
+void LevelItemSc::loadThisLevel() {
+    engine::net::NetworkService::current().loadLevel(lvlName);
+}

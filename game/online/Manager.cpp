@@ -1,0 +1,29 @@
+#include "game/online/Manager.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/net/NetworkService.h"
+
+VAULTRUN_COMPONENT(Manager);
+
+void Manager::describe(engine::Fields& f) {
+    f.field("_playerPrefab", _playerPrefab).field("spawnPos1", spawnPos1).field("spawnPos2", spawnPos2);
+    f.method("Spawn", &Manager::Spawn);
+}
+
+void Manager::onStart() {
+    Spawn();
+}
+
+void Manager::Spawn() {
+    auto& service = engine::net::NetworkService::current();
+    engine::Transform* pose = service.playerCount() == 1 ? spawnPos1.get() : spawnPos2.get();
+    if (!pose) {
+        engine::Log::error("Manager: no spawn position for this player");
+        return;
+    }
+    if (!service.instantiate(_playerPrefab, pose->position(), pose->rotation(), 0))
+        engine::Log::error("Manager: cannot create the racer '" + _playerPrefab + "'");
+}
