@@ -1,0 +1,19 @@
+#include "game/online/CountdownText.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Text.h"
+
+VAULTRUN_COMPONENT(CountdownText);
+
+void CountdownText::describe(engine::Fields& f) {
+    f.field("label", label);
+    f.method("ShowCount", &CountdownText::ShowCount);
+}
+
+void CountdownText::ShowCount(std::string text) {
+    engine::ui::Text* t = label.get();
+    if (!t) return;
+    t->setText(text);
+    t->sceneObject().setActive(!text.empty());
+}
