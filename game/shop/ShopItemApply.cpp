@@ -1,8 +1,13 @@
-// The shop tiles' actions. They hand the entry to the skin and weapon shop screen, which is not built
-// yet; until it is, a tile's action does nothing.
+// The shop tiles' actions: they hand the entry to the skin and weapon shop screen. Outside the shop
+// scene there is no screen to show it on, and nothing happens.
+#include "game/shop/ShopController.h"
 #include "game/shop/SkinData.h"
 #include "game/shop/WeaponData.h"
 
-void SkinData::Apply() {}
+void SkinData::Apply() {
+    if (ShopController* shop = ShopController::Instance()) shop->SetSkin(this);
+}
 
-void WeaponData::Apply() {}
+void WeaponData::Apply() {
+    if (ShopController* shop = ShopController::Instance()) shop->SetWeapon(this);
+}
