@@ -14,7 +14,6 @@ namespace {
 uint32_t peerClientId(ENetPeer* peer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
 }
-constexpr int kDropLinesPerSecond = 5;
 }  // namespace
 
 RoomServer::RoomServer(RoomServerOptions options) : options_(std::move(options)) {}
@@ -138,7 +137,7 @@ void RoomServer::drop(Client& c, const std::string& reason) {
         c.dropsLogged = 0;
     }
     // A flood of bad packets must not flood the log as well.
-    if (c.dropsLogged++ < kDropLinesPerSecond)
+    if (c.dropsLogged++ < options_.dropLinesPerSecond)
         log(true, "Server: dropped a packet from client " + std::to_string(c.id) + ": " + reason);
 }
 

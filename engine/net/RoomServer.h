@@ -24,6 +24,8 @@ struct RoomServerOptions {
     // Each client may send this many packets a second on average, in bursts of up to `burst`.
     double packetsPerSecond = 120;
     double burst = 240;
+    // Log lines about dropped packets per client and second; the rest are only counted.
+    int dropLinesPerSecond = 5;
     // A connection that has not said hello by then is closed.
     double helloTimeoutSeconds = 10;
     // Where log lines go (info, warning); standard error when empty.
