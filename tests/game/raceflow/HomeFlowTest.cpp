@@ -80,7 +80,8 @@ TEST(HomeFlow, TheLevelMapOfTheHomeScreenLoadsAnUnlockedLevel) {
     home.host.runSeconds(0.6);
     EXPECT_TRUE(home.active(home.canvas + "/MenuHolder/Menu"));
     std::string grid = home.canvas + "/MenuHolder/Menu/Card/Pages/LevelsPage/Grid";
-    ASSERT_EQ(home.find(grid)->transform().childCount(), 3);
+    // One entry for each of the game's ten levels.
+    ASSERT_EQ(home.find(grid)->transform().childCount(), 10);
     home.tapOn(grid + "/LevelUnit");  // level 1, the current one
     home.host.runFrames(2);
     EXPECT_EQ(home.rt.activeScene().name, "Level_1");
@@ -116,6 +117,46 @@ TEST(HomeFlow, ButtonsForScenesTheBuildLacksShowTheComingSoonNotice) {
         EXPECT_NEAR(notice.localPosition().y, 300, 0.01);
         home.host.runSeconds(1.5);
         EXPECT_NEAR(notice.localPosition().y, 480, 0.01);
+    }
+}
+
+TEST(HomeFlow, OnceTheBuildHasTheirScenesTheButtonsLoadThem) {
+    struct Case {
+        std::string scene, button, loads;
+    };
+    const Case cases[] = {
+        {"_PreLoadScene", "HomeCanvas/ShopButton", "Shop"},
+        {"_PreLoadScene", "HomeCanvas/MultiplayerButton", "MenuMulti"},
+        {"Level_2", screen("StartScreen/ShopButton"), "Shop"},
+        {"Level_2", screen("FinishScreen/Card/MultiplayerButton"), "MenuMulti"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Home home;
+        // The fixture's build list with stand-ins for the two scenes.
+        fs::path list = home.content.dir() / "build.json";
+        std::ifstream in(list);
+        engine::json doc = engine::json::parse(in);
+        in.close();
+        doc["scenes"].push_back({{"path", "scenes/FixtureLevel"}, {"name", "Shop"}});
+        doc["scenes"].push_back({{"path", "scenes/FixtureLevel"}, {"name", "MenuMulti"}});
+        fs::remove(list);
+        std::ofstream(list) << doc.dump();
+        std::string error;
+        ASSERT_TRUE(home.rt.reloadBuildList(error)) << error;
+        if (c.scene != "_PreLoadScene") home.load(c.scene);
+        if (c.button.find("FinishScreen") != std::string::npos) GameManager::Instance()->EndGame(true);
+        auto& network = engine::net::NetworkService::current();
+        network.setOfflineMode(true);
+        network.connectUsingSettings();
+        home.host.runFrames(2);
+        ASSERT_TRUE(network.isConnected());
+
+        home.click(c.button);
+        home.host.runFrames(3);
+        EXPECT_EQ(home.rt.activeScene().name, c.loads);
+        // The multiplayer menu is entered disconnected; the shop keeps the connection.
+        EXPECT_EQ(network.isConnected(), c.loads == "Shop");
     }
 }
 

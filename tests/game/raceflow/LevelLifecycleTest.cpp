@@ -9,6 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Input.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/persistence/Constant.h"
@@ -17,6 +18,7 @@
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
+#include "game/raceflow/ProgressRaceBar.h"
 #include "game/raceflow/StartFromSceneZero.h"
 #include "game/raceflow/StartGameController.h"
 #include "game/raceflow/UIOperations.h"
@@ -291,4 +293,27 @@ TEST(LevelLifecycle, TheLevelListShowsUnlockedCurrentAndLockedEntries) {
     EXPECT_EQ(label(1, "Time"), "12.50'");
     EXPECT_EQ(label(2, "Number"), "3");
     EXPECT_TRUE(list->child(2)->find("Lock")->sceneObject().activeSelf());
+}
+
+TEST(LevelLifecycle, TheProgressBarShowsTheWayFromTheStartToTheFinishPlatform) {
+    Level level;
+    level.touchStartArea();
+    auto* bar = level.component<ProgressRaceBar>(screen("PlayingScreen/RaceProgressBar"));
+    EXPECT_EQ(bar->player.get(), &level.find("Player")->transform());
+    EXPECT_EQ(bar->currentLevel->text(), "2");
+    EXPECT_EQ(bar->nextLevel->text(), "3");
+
+    // The fixture's start platform stands at z 0 and its finish platform at z 100.
+    engine::SceneObject* marker = level.rt.createObject("Marker");
+    bar->AttachPlayer(&marker->transform());
+    struct Case {
+        float z;
+        float fill;
+    };
+    for (Case c : {Case{-5, 0}, Case{0, 0}, Case{25, 0.25f}, Case{100, 1}, Case{130, 1}}) {
+        SCOPED_TRACE(c.z);
+        marker->transform().setPosition({0, 0, c.z});
+        level.host.runSeconds(0.12);
+        EXPECT_NEAR(bar->progressLine->fillAmount(), c.fill, 1e-4);
+    }
 }
