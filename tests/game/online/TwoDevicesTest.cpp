@@ -1,0 +1,259 @@
+// Two devices race online: each is a child process running the shipped game from the lobby screen,
+// the room server runs in this process, all over loopback. A third device finds the room full.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/NetworkService.h"
+#include "engine/net/NetworkView.h"
+#include "engine/net/RoomServer.h"
+#include "engine/net/ServerAddress.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/DataPath.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/online/Launcher.h"
+#include "game/online/UIMultiOperations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+enum class Role { First, Second, Third };
+
+struct JoinFailures : engine::net::NetworkCallbacks {
+    std::vector<std::string> heard;
+    void onJoinRoomFailed(short, const std::string& m) override { heard.push_back(m); }
+};
+
+// One device: the lobby screen, the scripted taps of its player, then the race. Returns its report.
+json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
+    engine::Log::setEcho(false);
+    engine::Log::clear();
+    engine::DataPath::setPersistentDataPath(dataDir.string());
+    engine::net::ServerAddress::setConfigured(engine::net::ServerAddress{"127.0.0.1", port});
+    engine::Runtime rt;
+    engine::HeadlessHost host(rt);
+    std::string error;
+    json report;
+    if (!rt.loadSceneNow("scenes/MenuMulti", error)) return {{"error", error}};
+    JoinFailures failures;
+    engine::net::NetworkService::current().addCallbackTarget(&failures);
+
+    auto frameUntil = [&](const std::function<bool()>& done, double seconds) {
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            host.runFrames(1);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    auto launcher = [&] { return rt.findObjectOfType<Launcher>(); };
+    auto listed = [&](const std::string& players) -> engine::ui::Button* {
+        Launcher* l = launcher();
+        if (!l || !l->content) return nullptr;
+        for (engine::Transform* entry : l->content->transform().children()) {
+            auto* p = entry->find("Players") ? entry->find("Players")->sceneObject().getComponent<engine::ui::Text>() : nullptr;
+            auto* n = entry->find("Name") ? entry->find("Name")->sceneObject().getComponent<engine::ui::Text>() : nullptr;
+            if (n && p && n->text() == "A" && p->text() == players) return entry->sceneObject().getComponent<engine::ui::Button>();
+        }
+        return nullptr;
+    };
+    auto racers = [&] { return rt.findAllWithTag("Player"); };
+    auto inLevel = [&] { return rt.activeScene().name == "New Level Multi"; };
+
+    if (!frameUntil([&] { return engine::Log::contains("connected succefully"); }, 10)) return {{"error", "no connection"}};
+    Launcher* l = launcher();
+    report["menuShown"] = l->menu && l->menu->activeSelf();
+    report["noticeHidden"] = l->tryingText && !l->tryingText->activeSelf();
+    switch (role) {
+        case Role::First:
+            l->roomNameInput->setText("A");
+            l->Create();
+            break;
+        case Role::Second:
+        case Role::Third: {
+            std::string wanted = role == Role::Second ? "1 /2" : "2 /2";
+            if (!frameUntil([&] { return listed(wanted) != nullptr; }, 10)) return {{"error", "room A not listed as " + wanted}};
+            listed(wanted)->press();
+            break;
+        }
+    }
+    if (role == Role::Third) {
+        frameUntil([&] { return !failures.heard.empty(); }, 10);
+        report["joinFailures"] = failures.heard;
+        report["scene"] = rt.activeScene().name;
+    } else {
+        if (!frameUntil([&] { return inLevel() && racers().size() == 2; }, 20)) {
+            report["error"] = "the level with both racers never came";
+        } else {
+            for (engine::SceneObject* r : racers()) {
+                auto* view = r->getComponent<engine::net::NetworkView>();
+                json one = {{"mine", view && view->isMine()}, {"x", r->transform().position().x},
+                            {"z", r->transform().position().z}};
+                report["atStart"].push_back(one);
+            }
+            if (auto* ui = rt.findObjectOfType<UIMultiOperations>()) ui->StartReady321();
+            // Three seconds of countdown, then a little running.
+            host.runSeconds(3.5);
+            frameUntil([] { return false; }, 2.5);
+            for (engine::SceneObject* r : racers()) {
+                auto* view = r->getComponent<engine::net::NetworkView>();
+                auto* body = r->getComponent<engine::RigidBody>();
+                report["afterStart"].push_back({{"mine", view && view->isMine()},
+                                                {"z", r->transform().position().z},
+                                                {"constraints", body ? static_cast<int>(body->constraints()) : -1},
+                                                {"kinematic", body && body->isKinematic()}});
+            }
+        }
+        report["scene"] = rt.activeScene().name;
+        // Stay in the room a while, so the other device's report still sees this racer.
+        frameUntil([] { return false; }, 2);
+    }
+    for (const auto& e : engine::Log::entries()) report["log"].push_back(e.text);
+    engine::net::NetworkService::current().removeCallbackTarget(&failures);
+    return report;
+}
+
+pid_t startDevice(Role role, uint16_t port, const fs::path& dir) {
+    fs::create_directories(dir);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            json r = runDevice(role, port, dir / "data");
+            std::ofstream(dir / "report.json") << r.dump();
+        } catch (const std::exception& e) {
+            std::ofstream(dir / "report.json") << json{{"error", e.what()}}.dump();
+            code = 1;
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
+
+json readReport(const fs::path& dir) {
+    std::ifstream in(dir / "report.json");
+    json j = json::parse(in, nullptr, false);
+    return j.is_discarded() ? json{{"error", "no report"}} : j;
+}
+
+bool logged(const json& report, const std::string& line) {
+    if (!report.contains("log")) return false;
+    for (const auto& l : report["log"])
+        if (l == line) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAway) {
+    engine::Log::setEcho(false);
+    engine::net::RoomServerOptions options;
+    options.log = [](bool, const std::string&) {};
+    engine::net::RoomServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    fs::path root = fs::temp_directory_path() / ("vaultrun-online-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+
+    auto pumpUntil = [&](const std::function<bool()>& done, double seconds) {
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            server.service(2);
+            if (done()) return true;
+        }
+        return false;
+    };
+    auto roomHas = [&](int players) {
+        auto rooms = server.rooms();
+        return rooms.size() == 1 && rooms[0].name == "A" && rooms[0].playerCount == players;
+    };
+    std::vector<pid_t> running;
+    auto exited = [&](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) == pid;
+    };
+
+    pid_t first = startDevice(Role::First, server.port(), root / "first");
+    bool roomMade = pumpUntil([&] { return roomHas(1); }, 30);
+    pid_t second = roomMade ? startDevice(Role::Second, server.port(), root / "second") : -1;
+    bool roomFull = roomMade && pumpUntil([&] { return roomHas(2); }, 30);
+    pid_t third = roomFull ? startDevice(Role::Third, server.port(), root / "third") : -1;
+    std::vector<pid_t> pending;
+    for (pid_t p : {first, second, third})
+        if (p > 0) pending.push_back(p);
+    pumpUntil([&] {
+        std::erase_if(pending, exited);
+        return pending.empty();
+    }, 90);
+    for (pid_t p : pending) {
+        ::kill(p, SIGKILL);
+        ::waitpid(p, nullptr, 0);
+    }
+    ASSERT_TRUE(roomMade);
+    ASSERT_TRUE(roomFull);
+
+    json a = readReport(root / "first"), b = readReport(root / "second"), c = readReport(root / "third");
+    ASSERT_FALSE(a.contains("error")) << a.dump();
+    ASSERT_FALSE(b.contains("error")) << b.dump();
+    ASSERT_FALSE(c.contains("error")) << c.dump();
+
+    for (const json* r : {&a, &b, &c}) {
+        EXPECT_TRUE((*r)["menuShown"].get<bool>());
+        EXPECT_TRUE((*r)["noticeHidden"].get<bool>());
+        for (const char* line : {"awake", "try to connect...", "connected succefully"}) EXPECT_TRUE(logged(*r, line)) << line;
+    }
+    EXPECT_TRUE(logged(a, "Create"));
+    EXPECT_TRUE(logged(a, "join succefully"));
+    EXPECT_TRUE(logged(a, "game started // playerCount: 1"));
+    EXPECT_TRUE(logged(b, "join succefully"));
+    EXPECT_TRUE(logged(b, "game started // playerCount: 2"));
+    EXPECT_EQ(a["scene"], "New Level Multi");
+    EXPECT_EQ(b["scene"], "New Level Multi");
+    EXPECT_EQ(c["scene"], "MenuMulti");
+    EXPECT_EQ(c["joinFailures"], json::array({"Game full"}));
+
+    // Each device holds its own racer and a copy of the other's; the first player stands at the first
+    // spawn point, the second at the second.
+    auto mineX = [](const json& r, bool mine) {
+        for (const auto& one : r["atStart"])
+            if (one["mine"] == mine) return one["x"].get<double>();
+        return 99.0;
+    };
+    ASSERT_EQ(a["atStart"].size(), 2u);
+    ASSERT_EQ(b["atStart"].size(), 2u);
+    EXPECT_NEAR(mineX(a, true), -1.5, 0.3);
+    EXPECT_NEAR(mineX(b, true), 1.5, 0.3);
+    EXPECT_NEAR(mineX(a, false), 1.5, 0.5);
+    EXPECT_NEAR(mineX(b, false), -1.5, 0.5);
+
+    // After the countdown both racers run on both devices: the own racer by its physics, the copy by
+    // the owner's poses, held kinematic.
+    for (const json* r : {&a, &b}) {
+        ASSERT_EQ((*r)["afterStart"].size(), 2u) << r->dump();
+        for (const auto& one : (*r)["afterStart"]) {
+            EXPECT_EQ(one["constraints"], 112);
+            EXPECT_GT(one["z"].get<double>(), 5.0) << r->dump();
+            EXPECT_EQ(one["kinematic"].get<bool>(), !one["mine"].get<bool>());
+        }
+    }
+    fs::remove_all(root);
+}
