@@ -25,6 +25,8 @@ void FinishLine::describe(engine::Fields& f) {
 
 void FinishLine::onTriggerEnter(engine::Collider& other) {
     if (!other.compareTag("Player") && !other.compareTag("Bot")) return;
+    // Two racers entering in the same physics step both reach here; the closed platform takes only the first.
+    if (auto* own = getComponent<engine::Collider>(); own && !own->enabled()) return;
     PlayerControl* racer = other.getComponentInParent<PlayerControl>();
     if (!racer) {
         engine::Log::error("FinishLine: '" + other.sceneObject().name() + "' is tagged as a racer but has no PlayerControl");

@@ -7,7 +7,8 @@
 #include "game/racer/PlayerControl.h"
 
 void TargetSelector::describe(engine::Fields& f) {
-    f.field("type", type).field("attackDistance", attackDistance).field("watchDistance", watchDistance);
+    // "type" names the component itself in scene data, so the shape goes by another key.
+    f.field("selectorType", type).field("attackDistance", attackDistance).field("watchDistance", watchDistance);
     f.field("target", target).field("actionTrigger", actionTrigger).field("isActed", isActed);
     f.field("nextTimeCanAction", nextTimeCanAction).field("actionDelay", actionDelay);
 }

@@ -1,0 +1,185 @@
+// The finish fight end to end: the real racer template on the real finish platform with real physics.
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "game/fight/AnimationEvent.h"
+#include "game/fight/AttackAbility.h"
+#include "game/fight/EnemyController.h"
+#include "game/fight/FinishLine.h"
+#include "game/fight/PointController.h"
+#include "tests/game/fight/FightFixture.h"
+
+using namespace fight_test;
+
+namespace {
+
+// A finish platform built in code: the row's enemies from the shipped template, at z 14, 20, ...
+struct Row {
+    engine::SceneObject* platform = nullptr;
+    engine::SceneObject* finishPoint = nullptr;
+    std::vector<EnemyController*> enemies;
+};
+
+Row buildRow(FightWorld& w, int count) {
+    Row row;
+    engine::SceneObject* floor = w.runtime.createObject("Floor");
+    floor->transform().setPosition(engine::vec3(0, -0.5f, 30));
+    floor->addComponent<engine::BoxCollider>()->setSize(engine::vec3(12, 1, 90));
+    row.platform = w.runtime.createObject("FinishCube");
+    row.platform->setTag("FinishCube");
+    auto* finish = row.platform->addComponent<FinishLine>();
+    row.finishPoint = w.runtime.createObject("FinishPoint");
+    row.finishPoint->transform().setPosition(engine::vec3(0, 0, 8));
+    finish->finishPoint = row.finishPoint;
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject* e = w.runtime.instantiate("templates/fight/Enemy", engine::vec3(0, 0, 14.0f + 6.0f * static_cast<float>(i)),
+                                                       glm::angleAxis(glm::pi<float>(), engine::vec3(0, 1, 0)), &row.platform->transform());
+        row.enemies.push_back(e->getComponent<EnemyController>());
+    }
+    return row;
+}
+
+// The racer standing on the finish point, as the arrival leaves it, with the row renumbered.
+struct Standoff {
+    PlayerControl* racer = nullptr;
+    AnimationEvent* events = nullptr;
+};
+
+Standoff standOff(FightWorld& w, Row& row, int racerPoint, const std::vector<int>& points) {
+    Standoff s;
+    w.gameManager();
+    s.racer = w.racer(engine::vec3(0, 0, 8));
+    for (size_t i = 0; i < points.size(); ++i) row.enemies[i]->getComponent<PointController>()->setPoint(points[i]);
+    s.racer->getComponent<PointController>()->setPoint(racerPoint);
+    s.racer->setEnabled(false);
+    s.racer->anim->setEnabled(false);  // only the events called here drive the fight
+    s.events = s.racer->getComponentInChildren<AnimationEvent>();
+    return s;
+}
+
+TEST(FinishRowTest, SixtyBeatsTheRowOneAfterAnotherAndTheEmptyRayWins) {
+    FightWorld w;
+    Row row = buildRow(w, 4);
+    Standoff s = standOff(w, row, 60, {54, 58, 62, 66});
+    ASSERT_NE(s.events, nullptr);
+
+    s.events->AttackEnemy();
+    EXPECT_TRUE(w.host.runUntil([&] { return !w.ends.ends.empty(); }, 180));
+
+    ASSERT_EQ(w.ends.ends, std::vector<bool>{true});
+    EXPECT_EQ(s.racer->getComponent<PointController>()->Point(), 60 + 54 + 58 + 62 + 66);
+    for (EnemyController* e : row.enemies) EXPECT_LE(e->HP(), 0);
+    EXPECT_NEAR(s.racer->transform().position().z, 32 - 5, 1e-3);
+    EXPECT_FLOAT_EQ(s.racer->HP(), 100);
+}
+
+TEST(FinishRowTest, FiftyAgainstFiftyFourLosesTenHealthAndIsPushedToADefeat) {
+    FightWorld w;
+    Row row = buildRow(w, 4);
+    Standoff s = standOff(w, row, 50, {54, 58, 62, 66});
+    ASSERT_NE(s.events, nullptr);
+
+    s.events->AttackEnemy();
+    w.frames(30);
+
+    EXPECT_FLOAT_EQ(s.racer->HP(), 90);
+    ASSERT_EQ(w.ends.ends, std::vector<bool>{false});
+    for (EnemyController* e : row.enemies) EXPECT_FLOAT_EQ(e->HP(), 1);
+    EXPECT_EQ(s.racer->getComponent<PointController>()->Point(), 50);
+}
+
+TEST(FinishRowTest, AStrongerEnemyMidRowEndsInAVictoryPastTheFinishPoint) {
+    FightWorld w;
+    Row row = buildRow(w, 3);
+    Standoff s = standOff(w, row, 60, {54, 58, 1000});
+    s.events->AttackEnemy();
+    w.frames(60);
+    EXPECT_FLOAT_EQ(s.racer->HP(), 90);
+    ASSERT_EQ(w.ends.ends, std::vector<bool>{true});
+    EXPECT_FLOAT_EQ(row.enemies[2]->HP(), 1);
+}
+
+// The level scene of a fight: a short track into the shipped finish platform, the racer template.
+class FightCourseTest : public testing::Test {
+protected:
+    void load(const std::string& scene) {
+        std::string error;
+        ASSERT_TRUE(w.runtime.loadSceneNow(fixture(scene), error)) << error;
+        w.game = GameManager::Instance();
+        ASSERT_NE(w.game, nullptr);
+        w.game->OnGameEnd.AddListener(&w.ends, &EndRecorder::OnGameEnd);
+        racer = w.game->player.get();
+        ASSERT_NE(racer, nullptr);
+    }
+
+    // What the race start does: rotation frozen, "Start", released; the game-start message.
+    void release(int point) {
+        w.frames(1);
+        racer->getComponent<PointController>()->setPoint(point);
+        racer->rb->setConstraints(112);
+        racer->anim->setTrigger("Start");
+        racer->isStart = true;
+        w.game->isGameStart = true;
+        w.game->OnGameStart.Send();
+    }
+
+    std::vector<EnemyController*> row() {
+        std::vector<EnemyController*> out;
+        engine::SceneObject* cube = w.runtime.findWithTag("FinishCube");
+        for (engine::Transform* t : cube->transform().children())
+            if (auto* e = t->sceneObject().getComponent<EnemyController>()) out.push_back(e);
+        return out;
+    }
+
+    FightWorld w;
+    PlayerControl* racer = nullptr;
+};
+
+TEST_F(FightCourseTest, AStrongRunnerArrivesKnocksTheRowDownAndWins) {
+    load("FightRow.json");
+    std::vector<EnemyController*> enemies = row();
+    ASSERT_EQ(enemies.size(), 8u);
+    release(60);
+    EXPECT_EQ(enemies[0]->getComponent<PointController>()->Point(), 54);
+    EXPECT_EQ(enemies[7]->getComponent<PointController>()->Point(), 108);
+
+    ASSERT_TRUE(w.host.runUntil([&] { return !w.ends.ends.empty(); }, 60 * 20));
+    EXPECT_EQ(w.ends.ends, std::vector<bool>{true});
+    EXPECT_TRUE(w.game->isEndGame);
+    EXPECT_FALSE(racer->enabled());
+    for (EnemyController* e : enemies) EXPECT_LE(e->HP(), 0);
+    EXPECT_EQ(racer->getComponent<PointController>()->Point(), 60 + 54 + 58 + 62 + 66 + 72 + 80 + 92 + 108);
+    EXPECT_FLOAT_EQ(racer->HP(), 100);
+    w.frames(30);
+    EXPECT_EQ(w.ends.ends.size(), 1u);
+}
+
+TEST_F(FightCourseTest, AWeakRunnerIsPushedOffTheFinishPointToADefeat) {
+    load("FightRow.json");
+    release(50);
+    ASSERT_TRUE(w.host.runUntil([&] { return !w.ends.ends.empty(); }, 60 * 20));
+    EXPECT_EQ(w.ends.ends, std::vector<bool>{false});
+    EXPECT_FLOAT_EQ(racer->HP(), 90);
+    for (EnemyController* e : row()) EXPECT_GT(e->HP(), 0);
+    const float z = racer->transform().position().z;
+    w.frames(30);
+    EXPECT_EQ(racer->rb->constraints(), engine::RigidBodyConstraints::None);
+    EXPECT_LT(racer->transform().position().z, z);  // thrown back
+}
+
+TEST_F(FightCourseTest, AfterTheRowTheBossIsPunchedAndTheLevelIsWon) {
+    load("FightBoss.json");
+    engine::SceneObject* boss = w.runtime.findWithTag("Boss");
+    ASSERT_NE(boss, nullptr);
+    release(60);
+    ASSERT_TRUE(w.host.runUntil([&] { return !w.ends.ends.empty(); }, 60 * 30));
+    EXPECT_EQ(w.ends.ends, std::vector<bool>{true});
+    EXPECT_LE(boss->getComponent<EnemyController>()->HP(), 0);
+    EXPECT_EQ(racer->attackAbility->weaponType, 1);
+    EXPECT_EQ(racer->attackAbility->target.get(), &boss->transform());
+}
+
+}  // namespace
