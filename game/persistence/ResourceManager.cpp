@@ -3,12 +3,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "game/persistence/Constant.h"
+#include "game/shop/SkinInfo.h"
+#include "game/shop/WeaponInfo.h"
 
 VAULTRUN_COMPONENT(ResourceManager);
 
 void ResourceManager::describe(engine::Fields& f) {
     Singleton<ResourceManager>::describe(f);
-    f.field("currentLevel", currentLevel);
+    f.field("skinInfo", skinInfo).field("weaponInfo", weaponInfo).field("currentLevel", currentLevel);
     f.method("SavePlayerData", &ResourceManager::SavePlayerData);
 }
 

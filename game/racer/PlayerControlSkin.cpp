@@ -4,10 +4,10 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/fight/AnimationEvent.h"
 #include "game/fight/CharacterPart.h"
 #include "game/persistence/ResourceManager.h"
 #include "game/racer/PlayerControl.h"
@@ -48,9 +48,8 @@ void PlayerControl::ShowSkin() {
         return;
     }
 
-    // The skin's animation events reach the racer through this; until the fight brings it, nothing.
-    if (const auto* events = engine::ComponentRegistry::global().find("AnimationEvent"))
-        skin->attach(events->create(), events->ticks);
+    // The skin's animation events reach the racer through this.
+    skin->addComponent<AnimationEvent>();
 
     anim = skin->getComponent<engine::Animator>();
     auto* part = skin->getComponent<CharacterPart>();

@@ -1,0 +1,82 @@
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/DataPath.h"
+#include "game/persistence/ResourceManager.h"
+#include "game/shop/SkinInfo.h"
+#include "game/shop/WeaponInfo.h"
+
+namespace shop_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path uniqueTempDir(const std::string& kind) {
+    static int counter = 0;
+    fs::path p = fs::temp_directory_path() /
+                 ("vaultrun-shop-" + kind + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+// A fresh persistent data path for one test, so no stored choice of the machine leaks in.
+class TempData {
+public:
+    TempData() : previous_(engine::DataPath::persistentDataPath()), dir_(uniqueTempDir("data")) {
+        engine::DataPath::setPersistentDataPath(dir_.string());
+    }
+    ~TempData() {
+        engine::DataPath::setPersistentDataPath(previous_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+private:
+    std::string previous_;
+    fs::path dir_;
+};
+
+// A headless runtime on the shipped content (catalogues, skins, weapons, the racer template).
+class ShopWorld {
+public:
+    explicit ShopWorld(std::string contentDir = VAULTRUN_CONTENT_DIR)
+        : runtime(engine::RuntimeOptions{std::move(contentDir), 12345}), host(runtime) {
+        runtime.makeCurrent();
+        engine::Log::setEcho(false);
+        engine::Log::clear();
+    }
+    ~ShopWorld() { engine::Log::setEcho(true); }
+
+    std::shared_ptr<SkinInfo> skins() { return runtime.assets().load<SkinInfo>("catalogue/Skins"); }
+    std::shared_ptr<WeaponInfo> weapons() { return runtime.assets().load<WeaponInfo>("catalogue/Weapons"); }
+
+    // The run-long holder with the shipped catalogues, its files read, then the stored choices set.
+    ResourceManager* resources(const std::string& skin, const std::string& weapon) {
+        auto* manager = runtime.createObject("ResourceManager")->addComponent<ResourceManager>();
+        manager->skinInfo = skins();
+        manager->weaponInfo = weapons();
+        host.runFrames(1);
+        manager->PlayerData().currentSkin = skin;
+        manager->PlayerData().currentWeapon = weapon;
+        return manager;
+    }
+
+    bool logged(const std::string& part) const {
+        for (const engine::LogEntry& e : engine::Log::entries())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    TempData data;
+    engine::Runtime runtime;
+    engine::HeadlessHost host;
+};
+
+}  // namespace shop_test
