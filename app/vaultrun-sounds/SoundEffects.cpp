@@ -205,6 +205,24 @@ Buffer explosion() {
     return out;
 }
 
+Buffer shot() {
+    Buffer out = silence(0.22f);
+    Noise noise(71);
+    Filter lp, hp;
+    hp.setup(600.0f, 0.7f);
+    Osc zap(Osc::Shape::Square, 0.4f), body(Osc::Shape::Sine);
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        lp.setup(glide(t, 6000.0f, 900.0f, 0.02f), 0.8f);
+        float crack = hp.highpass(lp.lowpass(noise.white())) * strike(t, 0.0005f, 0.018f);
+        // A quick downward zap gives the bullet its "pew".
+        float pew = lp.lowpass(zap.next(glide(t, 1500.0f, 260.0f, 0.03f))) * strike(t, 0.001f, 0.045f);
+        float kick = body.next(glide(t, 160.0f, 60.0f, 0.02f)) * strike(t, 0.001f, 0.03f);
+        out[i] = softClip(1.4f * (0.8f * crack + 0.45f * pew + 0.6f * kick));
+    }
+    return out;
+}
+
 Buffer victory() {
     Buffer out = silence(2.6f);
     // G4 C5 E5 G5 - E5 G5, the last held over a C major chord.

@@ -13,6 +13,7 @@ Buffer glass();      // a pane breaking: crack, ringing shards, tinkles
 Buffer hit();        // a quick body impact
 Buffer punch();      // a swing and a heavy punch
 Buffer explosion();  // a boom with rumble and crackle
+Buffer shot();       // a short gunshot with a downward zap
 Buffer victory();    // a bright brass fanfare ending on a major chord
 Buffer defeat();     // a falling "wah-wah" trombone
 

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         {"glass", sounds::glass, -3},     {"hit", sounds::hit, -2},
         {"punch", sounds::punch, -1},     {"explosion", sounds::explosion, -1},
         {"victory", sounds::victory, -2}, {"defeat", sounds::defeat, -2},
-        {"music", sounds::musicLoop, -3},
+        {"shot", sounds::shot, -4},       {"music", sounds::musicLoop, -3},
     };
 
     int written = 0;

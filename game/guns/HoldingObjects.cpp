@@ -1,0 +1,62 @@
+#include "game/guns/HoldingObjects.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "game/guns/ShootSc.h"
+#include "game/racer/PlayerControl.h"
+
+VAULTRUN_COMPONENT(HoldingObjects);
+
+namespace {
+
+void hold(engine::Transform& thing, engine::Transform& anchor) {
+    thing.setParent(&anchor, true);
+    thing.setLocalPosition(engine::vec3(0));
+    thing.setLocalRotation(engine::quat(1, 0, 0, 0));
+}
+
+}  // namespace
+
+void HoldingObjects::describe(engine::Fields& f) {
+    f.field("gunPosition", gunPosition).field("crownPosition", crownPosition);
+}
+
+void HoldingObjects::onCreate() {
+    anim = getComponent<engine::Animator>();
+}
+
+// The racer's animator sits on its skin, which the controller may swap on start-up; so the one the
+// controller drives now, unless the racer's root carries its own.
+engine::Animator* HoldingObjects::racerAnimator() {
+    if (anim) return anim.get();
+    if (auto* control = getComponent<PlayerControl>(); control && control->anim) return control->anim.get();
+    return getComponentInChildren<engine::Animator>();
+}
+
+void HoldingObjects::PickUpGun(engine::SceneObject* gun) {
+    if (!gun || gun->isDestroyed()) return;
+    if (!gunPosition) {
+        engine::Log::error("HoldingObjects on '" + sceneObject().name() + "' has no gunPosition");
+        return;
+    }
+    hold(gun->transform(), *gunPosition);
+    auto* shoot = gun->getComponent<ShootSc>();
+    if (!shoot) shoot = gun->getComponentInChildren<ShootSc>(true);
+    if (shoot)
+        shoot->setEnabled(true);
+    else
+        engine::Log::error("HoldingObjects: the gun '" + gun->name() + "' has no ShootSc");
+    if (engine::Animator* a = racerAnimator()) a->setBool("HoldingGun", true);
+}
+
+void HoldingObjects::TakeCrown(engine::SceneObject* crown) {
+    if (!crown || crown->isDestroyed()) return;
+    if (!crownPosition) {
+        engine::Log::error("HoldingObjects on '" + sceneObject().name() + "' has no crownPosition");
+        return;
+    }
+    if (crown->transform().parent() == crownPosition.get()) return;
+    hold(crown->transform(), *crownPosition);
+}

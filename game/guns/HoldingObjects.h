@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Animator;
+}
+
+// On every racer's root: the two anchors things are carried on, a picked-up gun and the leader's
+// crown, and the operations that put them there.
+class HoldingObjects : public engine::Component {
+public:
+    engine::Ref<engine::Transform> gunPosition;
+    engine::Ref<engine::Transform> crownPosition;
+
+private:
+    engine::Ref<engine::Animator> anim;
+
+public:
+    // Takes the gun into the hand (whoever held it before loses it), starts its firing and sets
+    // "HoldingGun".
+    void PickUpGun(engine::SceneObject* gun);
+    // Puts the crown on this racer unless it sits here already.
+    void TakeCrown(engine::SceneObject* crown);
+
+    void describe(engine::Fields& f) override;
+    void onCreate() override;
+
+private:
+    engine::Animator* racerAnimator();
+};
