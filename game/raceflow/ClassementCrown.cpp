@@ -1,7 +1,8 @@
 // Classement: putting the crown on the leader. The crown anchor belongs to the racer's HoldingObjects
-// (crownPosition); until racers carry one, the crown sits on the racer's child named "CrownPosition",
-// or above the racer's root at the head height of a standard racer.
+// (crownPosition); a racer without one wears the crown on its child named "CrownPosition", or above
+// its root at the head height of a standard racer.
 #include "engine/core/Runtime.h"
+#include "game/guns/HoldingObjects.h"
 #include "game/raceflow/Classement.h"
 
 namespace {
@@ -10,6 +11,10 @@ constexpr float kHeadHeight = 4.6f;
 
 void Classement::GiveCrown(engine::SceneObject& leader) {
     if (!crown) return;
+    if (auto* holding = leader.getComponent<HoldingObjects>(); holding && holding->crownPosition) {
+        holding->TakeCrown(crown.get());
+        return;
+    }
     engine::Transform* anchor = leader.transform().find("CrownPosition");
     bool hasAnchor = anchor != nullptr;
     if (!anchor) anchor = &leader.transform();
