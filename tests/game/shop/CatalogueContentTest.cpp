@@ -17,6 +17,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/fight/CharacterPart.h"
 #include "game/persistence/GameData.h"
+#include "game/shop/CatalogueLineup.h"
 #include "game/shop/EquipmentAnimationInfo.h"
 #include "game/shop/WeaponStas.h"
 
@@ -139,4 +140,32 @@ TEST(CatalogueContent, TheGameHoldsTheShippedCatalogues) {
     ASSERT_NE(resources->weaponInfo, nullptr);
     EXPECT_EQ(resources->skinInfo, world.skins());
     EXPECT_EQ(resources->weaponInfo, world.weapons());
+}
+
+// The review stand shows every skin holding every weapon.
+TEST(CatalogueContent, TheLineupHasEverySkinHoldingEveryWeapon) {
+    ShopWorld world;
+    std::string error;
+    ASSERT_TRUE(world.runtime.loadSceneNow("scenes/SkinLineup", error)) << error;
+    auto* lineup = world.runtime.findObjectOfType<CatalogueLineup>();
+    ASSERT_NE(lineup, nullptr);
+    auto skins = world.skins();
+    auto weapons = world.weapons();
+    ASSERT_EQ(lineup->rows(), static_cast<int>(skins->skins.size()));
+    ASSERT_EQ(lineup->columns(), static_cast<int>(weapons->weapons.size()));
+    for (int r = 0; r < lineup->rows(); ++r)
+        for (int c = 0; c < lineup->columns(); ++c) {
+            const WeaponData& weapon = *weapons->weapons[static_cast<std::size_t>(c)];
+            SCOPED_TRACE(skins->skins[static_cast<std::size_t>(r)]->name + " + " + weapon.name);
+            engine::SceneObject* holder = lineup->figure(r, c);
+            ASSERT_TRUE(holder && holder->transform().childCount() == 1);
+            engine::SceneObject& figure = holder->transform().child(0)->sceneObject();
+            EXPECT_EQ(figure.name(), skins->skins[static_cast<std::size_t>(r)]->name);
+            auto* part = figure.getComponent<CharacterPart>();
+            ASSERT_TRUE(part && part->rightHand);
+            std::vector<WeaponStas*> held = figure.getComponentsInChildren<WeaponStas>();
+            ASSERT_EQ(held.size(), 1u);
+            EXPECT_EQ(held[0]->WeaponData().get(), &weapon);
+            EXPECT_EQ(held[0]->transform().parent() == part->rightHand.get(), static_cast<bool>(weapon.prefab));
+        }
 }
