@@ -18,7 +18,7 @@ struct Option {
 const Option kOptions[] = {
     {"--headless", false, false, false},   {"--scene-file", true, false, true}, {"--scene", true, false, false},
     {"--level", true, false, true},        {"--content-dir", true, false, false}, {"--data-dir", true, false, false},
-    {"--frames", true, false, false},      {"--seconds", true, false, true},     {"--timeline", true, false, true},
+    {"--frames", true, false, false},      {"--seconds", true, false, true},     {"--timeline", true, false, false},
     {"--dump", true, true, true},          {"--trace", true, true, true},        {"--seed", true, false, false},
     {"--screenshot", true, false, false},  {"--check-content", false, false, false}, {"--pretty", false, false, true},
 };
@@ -199,7 +199,8 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
                           adds "level", "finished" and "standings" to the output
   --frames N | --seconds T
                           run N frames or T game seconds
-  --timeline FILE         apply the scripted steps of FILE (see below)
+  --timeline FILE         apply the scripted steps of FILE (see below); also in a window and with
+                          --screenshot
   --dump SPEC             report a value after the last frame (repeatable)
   --trace SPEC            report a value after every frame (repeatable)
   --pretty                indent the JSON output

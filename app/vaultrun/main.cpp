@@ -35,6 +35,12 @@ int runWindow(const CommandLine& cl) {
     engine::WindowOptions options;
     options.screenshotPath = cl.screenshotFile;
     options.frames = cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
+    engine::ScenarioTimeline timeline;
+    if (!cl.timelineFile.empty()) {
+        std::string error;
+        if (!engine::ScenarioTimeline::readFile(cl.timelineFile, timeline, error)) return fail(2, "timeline " + error);
+        options.beforeFrame = [&](long long frame) { timeline.applyFrame(runtime, frame); };
+    }
     std::string scene = cl.sceneName;
     // A screenshot without a scene shows the demo scene: the boot scene has no camera.
     if (scene.empty() && cl.mode == CommandLine::Mode::Screenshot) scene = "scenes/Demo";

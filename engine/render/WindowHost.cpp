@@ -260,6 +260,7 @@ int WindowHost::run() {
         float dt = fixed > 0 ? fixed : static_cast<float>(std::clamp(start - last, 0.0, 0.25));
         last = start;
         bool lastFrame = frames > 0 && i + 1 == frames;
+        if (options_.beforeFrame) options_.beforeFrame(i + 1);
         frame(dt, shooting && lastFrame);
         // A screenshot run is about the picture, not about real time.
         if (!shooting) pace(start);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -27,6 +28,9 @@ struct WindowOptions {
     // Seconds each frame advances; 0 measures real time. Screenshot mode uses 1/60 when this is 0,
     // so the same command always gives the same picture.
     float fixedDeltaTime = 0;
+    // Called at the start of every frame with its number (from 1), before the frame runs: scripted
+    // input and steps, as the headless host's before-frame call.
+    std::function<void(long long frame)> beforeFrame;
 };
 
 // Opens an SDL2 window with an OpenGL 3.3 core context, runs the runtime's frames in it (input,

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "TestDisplay.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/GlRenderer.h"
@@ -244,4 +246,29 @@ TEST(WindowRun, ScreenshotModeWritesThePictureAndExitsZero) {
     EXPECT_EQ(runWindowed(rt, o), 2);
     o.scene = "scenes/NoSuchScene";
     EXPECT_EQ(runWindowed(rt, o), 1);
+}
+
+TEST(WindowRun, TheBeforeFrameCallSeesEveryFrameNumberBeforeItRuns) {
+    std::string why;
+    if (!vaultrun_test::ensureDisplay(why)) GTEST_SKIP() << "no display: " << why;
+    auto file =
+        std::filesystem::temp_directory_path() / ("vaultrun-steps-" + std::to_string(::getpid()) + ".png");
+    Runtime rt;
+    WindowOptions o;
+    o.width = 180;
+    o.height = 320;
+    o.scene = "scenes/Demo";
+    o.screenshotPath = file.string();
+    o.frames = 4;
+    std::vector<std::pair<long long, long long>> calls;  // frame number, frames already run
+    o.beforeFrame = [&](long long frame) { calls.emplace_back(frame, Time::frameCount()); };
+    int rc = runWindowed(rt, o);
+    if (rc == 1) GTEST_SKIP() << "no GL window";
+    ASSERT_EQ(rc, 0);
+    std::filesystem::remove(file);
+    ASSERT_EQ(calls.size(), 4u);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].first, static_cast<long long>(i) + 1);
+        EXPECT_EQ(calls[i].second, calls[0].second + static_cast<long long>(i));
+    }
 }
