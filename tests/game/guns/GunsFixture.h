@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RigidBody.h"
 #include "game/guns/BulletSc.h"
 #include "game/racer/PlayerControl.h"
@@ -80,14 +81,19 @@ public:
     engine::HeadlessHost host;
 };
 
-// Notes where its object stood at each solid contact, in the handler, as the bullet sees it.
-class ContactProbe : public engine::Component {
-public:
+// Notes where its object stood at each solid contact, in the same contact as the bullet's own
+// handler, and what it touched; the notes outlive the probe.
+struct ContactNotes {
     std::vector<engine::vec3> positions;
     std::vector<std::string> others;
+};
+class ContactProbe : public engine::Component {
+public:
+    ContactNotes* notes = nullptr;
     void onCollisionEnter(const engine::Collision& c) override {
-        positions.push_back(transform().position());
-        others.push_back(c.sceneObject().name());
+        if (!notes) return;
+        notes->positions.push_back(transform().position());
+        notes->others.push_back(c.sceneObject().name());
     }
 };
 
