@@ -12,6 +12,8 @@ class TargetSc;
 // On a racer, below its root: owns the racer's ground marker and every half second of game time
 // puts it under the racer one place ahead in the standings, or hides it while the racer's target
 // sensor reports an obstacle. The leader's marker is left as it was.
+// Each pass moves the sensor's end marker, so the sensor must take its ray before the first pass:
+// keep it on this object ahead of this component, or on an object started earlier.
 class RaycastTarget : public engine::Component {
 public:
     static constexpr float kInterval = 0.5f;
