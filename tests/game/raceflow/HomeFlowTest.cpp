@@ -95,6 +95,23 @@ TEST(HomeFlow, ANewLevelSceneRedirectsToItsLevel) {
     EXPECT_EQ(ResourceManager::Instance()->currentLevel, 2);
 }
 
+TEST(HomeFlow, TheShippedBuildHasARedirectForEveryLevel) {
+    engine::Runtime rt;  // the shipped content
+    for (int n = 1; n <= 10; ++n) {
+        std::string name = "New Level " + std::to_string(n);
+        SCOPED_TRACE(name);
+        auto info = rt.sceneByName(name);
+        ASSERT_TRUE(info);
+        std::ifstream in(rt.contentFile(info->path));
+        engine::json doc = engine::json::parse(in, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded());
+        EXPECT_EQ(doc.value("name", ""), name);
+        const engine::json& redirect = doc["objects"][0]["components"][0];
+        EXPECT_EQ(redirect.value("type", ""), "LevelRedirect");
+        EXPECT_EQ(redirect.value("level", 0), n);
+    }
+}
+
 TEST(HomeFlow, ButtonsForScenesTheBuildLacksShowTheComingSoonNotice) {
     struct Case {
         std::string scene, button, notice;
