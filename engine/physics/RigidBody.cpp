@@ -17,10 +17,10 @@ VAULTRUN_COMPONENT(RigidBody);
 namespace {
 bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// A body enabled this frame joins the simulation at the next sync; motion set before then must not
-// be lost, so mutators bring it in first.
+// A body enabled or rebuilt this frame (a kinematic switch, say) joins the simulation at the next
+// sync; motion set before then must not be lost, so mutators bring it in first.
 void join(PhysicsWorld* world, detail::BodyEntry* entry) {
-    if (entry && !entry->inWorld) world->impl().sync();
+    if (entry && (!entry->inWorld || entry->layoutDirty)) world->impl().sync();
 }
 }  // namespace
 

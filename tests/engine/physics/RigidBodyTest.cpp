@@ -281,6 +281,18 @@ TEST_F(PhysicsTest, KinematicSwitchAtRunTime) {
     EXPECT_LT(rb->velocity().y, -1.0f);
 }
 
+TEST_F(PhysicsTest, ForceRightAfterLeavingKinematicIsKept) {
+    SceneObject* o = ball("Ragdoll limb", {0, 0, 0}, 0.5f);
+    auto* rb = o->getComponent<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setIsKinematic(true);
+    host.runFrames(2);
+    rb->setIsKinematic(false);
+    rb->addForce({0, 0, 4}, ForceMode::VelocityChange);
+    host.runFrames(1);
+    EXPECT_NEAR(rb->velocity().z, 4.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, MotionGivenToABodyCreatedThisFrameIsKept) {
     SceneObject* o = ball("Bullet", {0, 0, 0}, 0.1f);
     auto* rb = o->getComponent<RigidBody>();
