@@ -8,51 +8,31 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "game/fight/AttackAbility.h"
+#include "game/fight/CameraShake.h"
+#include "game/fight/FinishLine.h"
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
-
-// The finish fight lands after the racer; until it has, its calls below do nothing.
-#if __has_include("game/fight/CameraShake.h")
-#include "game/fight/CameraShake.h"
-#define VAULTRUN_HAS_CAMERA_SHAKE 1
-#endif
-#if __has_include("game/fight/FinishLine.h")
-#include "game/fight/FinishLine.h"
-#define VAULTRUN_HAS_FINISH_LINE 1
-#endif
-#if __has_include("game/fight/AttackAbility.h")
-#include "game/fight/AttackAbility.h"
-#define VAULTRUN_HAS_ATTACK_ABILITY 1
-#endif
 
 namespace {
 
 const engine::vec3 kReviveOffset{0, 10, -25};
 
 void shakeCamera(float intensity, float time) {
-#ifdef VAULTRUN_HAS_CAMERA_SHAKE
     if (CameraShake* shake = CameraShake::Instance()) shake->ShakeCamera(intensity, time);
-#endif
 }
-
-[[maybe_unused]] float worldZ(const engine::Ref<engine::SceneObject>& o) { return o->transform().position().z; }
-[[maybe_unused]] float worldZ(const engine::Ref<engine::Transform>& t) { return t->position().z; }
 
 // The z of the finish platform's finish point; none without a finish platform.
 std::optional<float> finishPointZ() {
-#ifdef VAULTRUN_HAS_FINISH_LINE
     FinishLine* finish = FinishLine::Instance();
-    if (finish && finish->finishPoint) return worldZ(finish->finishPoint);
-#endif
+    if (finish && finish->finishPoint) return finish->finishPoint->transform().position().z;
     return std::nullopt;
 }
 
-void destroySkillObject([[maybe_unused]] PlayerControl& racer) {
-#ifdef VAULTRUN_HAS_ATTACK_ABILITY
+void destroySkillObject(PlayerControl& racer) {
     AttackAbility* ability = racer.attackAbility ? racer.attackAbility.get() : racer.getComponent<AttackAbility>();
     if (ability && ability->skillObject) racer.runtime().destroy(ability->skillObject.get());
-#endif
 }
 
 }  // namespace
