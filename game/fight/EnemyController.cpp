@@ -5,7 +5,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Text.h"
 #include "game/fight/AttackAbility.h"
@@ -86,8 +85,6 @@ engine::Routine EnemyController::Killed() {
     if (isBoss) playBossDeathEffect();
     if (auto* selector = getComponent<ShereTargetSelector>()) runtime().destroy(selector);
     if (auto* ragdoll = getComponent<RagdollController>()) ragdoll->ToggleRagdoll(true);
-    // Bodies that were kinematic a moment ago take forces only once the world has seen the switch.
-    engine::Physics::syncTransforms();
 
     for (engine::RigidBody* body : getComponentsInChildren<engine::RigidBody>()) {
         body->setConstraints(engine::RigidBodyConstraints::None);
