@@ -21,7 +21,13 @@ const Option kOptions[] = {
     {"--frames", true, false, false},      {"--seconds", true, false, true},     {"--timeline", true, false, false},
     {"--dump", true, true, true},          {"--trace", true, true, true},        {"--seed", true, false, false},
     {"--screenshot", true, false, false},  {"--check-content", false, false, false}, {"--pretty", false, false, true},
+    {"--autopilot", false, false, true},   {"--json", false, false, true},        {"--max-seconds", true, false, true},
+    {"--linger", true, false, true},
 };
+
+// Options of a race (--level) and the scenario options a race has no use for.
+const char* const kRaceOnly[] = {"--autopilot", "--json", "--max-seconds", "--linger"};
+const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds", "--timeline", "--dump", "--trace"};
 
 const Option* findOption(const std::string& name) {
     for (const auto& o : kOptions)
@@ -90,6 +96,16 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         else if (name == "--timeline") c.timelineFile = v;
         else if (name == "--screenshot") c.screenshotFile = v;
         else if (name == "--pretty") c.pretty = true;
+        else if (name == "--autopilot") c.autopilot = true;
+        else if (name == "--json") c.json = true;
+        else if (name == "--max-seconds" || name == "--linger") {
+            double t = 0;
+            if (!parseNumber(v, t) || !std::isfinite(t) || t < 0 || t > 86400) {
+                error = name + " needs a number of game seconds from 0 to 86400, not '" + v + "'";
+                return false;
+            }
+            (name == "--linger" ? c.linger : c.maxSeconds) = t;
+        }
         else if (name == "--level") {
             if (!parseNumber(v, c.level) || c.level < 1) {
                 error = "--level needs a level number of 1 or more, not '" + v + "'";
@@ -151,9 +167,19 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         error = "give --scene-file or --scene, not both";
         return false;
     }
-    if (c.level > 0 && (!c.sceneFile.empty() || !c.sceneName.empty())) {
-        error = "--level races scene Level_N; drop --scene and --scene-file";
-        return false;
+    if (c.level > 0) {
+        for (const char* o : kScenarioOnly)
+            if (seen.count(o)) {
+                error = std::string("--level races scene Level_N until it ends; drop ") + o +
+                        " (--max-seconds and --linger bound the race)";
+                return false;
+            }
+    } else {
+        for (const char* o : kRaceOnly)
+            if (seen.count(o)) {
+                error = std::string(o) + " needs --level";
+                return false;
+            }
     }
     if (c.frames && c.seconds) {
         error = "give --frames or --seconds, not both";
@@ -195,8 +221,19 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
   --headless              run the boot scene flow (or --scene / --scene-file) for --frames frames
                           (default 120) and exit 0
   --scene-file FILE       start from this scene file (templates and assets from the content folder)
-  --level N               race scene "Level_N" until the race ends or --frames frames (default 18000);
-                          adds "level", "finished" and "standings" to the output
+  --level N               race level N as a player would: the boot scene, the home scene, then
+                          "Level_N" started with a touch on its start area; runs until the level
+                          ends plus --linger seconds, or --max-seconds; prints the standings
+  --autopilot             (race) steer the local racer by the bots' rules; without it the racer
+                          gets no steering input
+  --json                  (race) print one JSON object instead of the standings table:
+                          {"level", "seed", "result": "victory"|"defeat"|"timeout", "gameTime",
+                           "finalTime", "frames", "racers": [{"name", "tag", "finalPlace",
+                           "finished", "z"}, ...]}; the same seed gives the same bytes
+  --max-seconds T         (race) give up after T game seconds from the touch (default 300;
+                          result "timeout")
+  --linger L              (race) keep running L game seconds after the level ends (default 0); the
+                          bots race on under the finish screen
   --frames N | --seconds T
                           run N frames or T game seconds
   --timeline FILE         apply the scripted steps of FILE (see below); also in a window and with

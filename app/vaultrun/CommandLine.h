@@ -23,9 +23,13 @@ struct CommandLine {
     std::vector<std::string> dumps;
     std::vector<std::string> traces;
     bool pretty = false;
+    // Races (--level)
+    bool autopilot = false;
+    bool json = false;
+    double maxSeconds = 300;
+    double linger = 0;
 
     static constexpr long long kDefaultFrames = 120;
-    static constexpr long long kLevelFrameCap = 18000;  // five minutes of game time at 60 frames a second
 
     // False with a one-line reason on a wrong argument.
     static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);

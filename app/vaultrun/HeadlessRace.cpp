@@ -36,7 +36,7 @@ bool startAreaPoint(engine::Runtime& runtime, engine::vec2& point) {
 
 }  // namespace
 
-bool HeadlessRace::run(const HeadlessRaceOptions& options, json& report, std::string& error) {
+bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_json& report, std::string& error) {
     engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
     runtime.makeCurrent();
     engine::HeadlessHost host(runtime);
@@ -101,7 +101,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, json& report, std::st
         frameCap);
 
     const bool ended = RaceReport::finished(runtime);
-    report = json::object();
+    report = nlohmann::ordered_json::object();
     report["level"] = options.level;
     report["seed"] = options.seed;
     report["result"] = !ended ? "timeout" : RaceReport::victory() ? "victory" : "defeat";

@@ -19,7 +19,8 @@ struct HeadlessRaceOptions {
 
 class HeadlessRace {
 public:
-    // The report (see RaceReport::race), or false with the reason when the race could not be run (no
+    // The report, its keys in this order: {"level", "seed", "result": "victory" | "defeat" | "timeout",
+    // "gameTime", "finalTime", "frames", "racers" (see RaceReport::racers)}; or false with the reason when the race could not be run (no
     // such level, a boot flow that never reaches the home scene, no start area).
-    static bool run(const HeadlessRaceOptions& options, nlohmann::json& report, std::string& error);
+    static bool run(const HeadlessRaceOptions& options, nlohmann::ordered_json& report, std::string& error);
 };

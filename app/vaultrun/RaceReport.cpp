@@ -81,25 +81,11 @@ bool RaceReport::victory() { return g_watch.victory; }
 
 double RaceReport::endTime() { return g_watch.endTime; }
 
-json RaceReport::standings(engine::Runtime& runtime) {
-    if (!FinishLineSc::standings(runtime)) return nullptr;
-    json out = json::array();
+nlohmann::ordered_json RaceReport::racers(engine::Runtime& runtime) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const Racer& r : collectRacers(runtime)) {
         auto* place = r.object->getComponent<HandleClassement>();
-        json entry;
-        entry["place"] = place ? (r.arrival >= 0 ? place->finalPlace : place->currentPosition) : 0;
-        entry["name"] = r.object->name();
-        entry["time"] = place ? rounded(place->time) : 0.0;
-        out.push_back(std::move(entry));
-    }
-    return out;
-}
-
-json RaceReport::racers(engine::Runtime& runtime) {
-    json out = json::array();
-    for (const Racer& r : collectRacers(runtime)) {
-        auto* place = r.object->getComponent<HandleClassement>();
-        json entry;
+        nlohmann::ordered_json entry;
         entry["name"] = r.object->name();
         entry["tag"] = r.object->tag();
         entry["finalPlace"] = place ? place->finalPlace : 0;

@@ -17,12 +17,9 @@ public:
     // Whether that end was a victory, and when it came (game seconds); meaningful once finished.
     static bool victory();
     static double endTime();
-    // The standings and times, e.g. [{"place": 1, "name": "Player", "time": 41.2}, ...]; null without
-    // standings in the scene.
-    static nlohmann::json standings(engine::Runtime& runtime);
     // The racers, arrivals first in arrival order, then the others from the furthest along the course:
     // [{"name", "tag": "Player" | "Bot", "finalPlace" (0 until it finishes), "finished", "z"}, ...].
-    static nlohmann::json racers(engine::Runtime& runtime);
+    static nlohmann::ordered_json racers(engine::Runtime& runtime);
     // The local racer's race time (frozen by the finish screen when the level ends); 0 without one.
     static double finalTime(engine::Runtime& runtime);
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "RaceReport.h"
+#include "HeadlessRace.h"
 #include "engine/core/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -57,10 +57,10 @@ int runWindow(const CommandLine& cl) {
 int runHeadless(const CommandLine& cl) {
     engine::ScenarioOptions options;
     options.sceneFile = cl.sceneFile;
-    options.sceneName = cl.level > 0 ? "Level_" + std::to_string(cl.level) : cl.sceneName;
+    options.sceneName = cl.sceneName;
     options.contentDir = cl.contentDir;
     options.seed = cl.seed.value_or(options.seed);
-    options.frames = cl.frames.value_or(cl.level > 0 ? CommandLine::kLevelFrameCap : CommandLine::kDefaultFrames);
+    options.frames = cl.frames.value_or(CommandLine::kDefaultFrames);
     options.seconds = cl.seconds;
     options.dumps = cl.dumps;
     options.traces = cl.traces;
@@ -68,20 +68,47 @@ int runHeadless(const CommandLine& cl) {
         std::string error;
         if (!engine::ScenarioTimeline::readFile(cl.timelineFile, options.timeline, error)) return fail(2, "timeline " + error);
     }
-    if (cl.level > 0) {
-        options.stopWhen = [](engine::Runtime& rt) { return RaceReport::finished(rt); };
-        options.report = [&cl](engine::Runtime& rt, json& out) {
-            out["level"] = cl.level;
-            out["finished"] = RaceReport::finished(rt);
-            out["standings"] = RaceReport::standings(rt);
-        };
-    }
 
     engine::Log::setEcho(false);
     json out;
     std::string error;
     if (!engine::ScenarioRunner::runFresh(std::move(options), out, error)) return fail(1, error);
     std::cout << out.dump(cl.pretty ? 2 : -1, ' ', false, json::error_handler_t::replace) << std::endl;
+    return 0;
+}
+
+// The race table of a report, for a reader: "Level 3, seed 7: victory in 48.21 s" and one line a racer.
+std::string raceTable(const nlohmann::ordered_json& r) {
+    char line[160];
+    std::snprintf(line, sizeof line, "Level %d, seed %llu: %s, final time %.2f s, %.2f game seconds, %lld frames\n",
+                  r["level"].get<int>(), r["seed"].get<unsigned long long>(), r["result"].get<std::string>().c_str(),
+                  r["finalTime"].get<double>(), r["gameTime"].get<double>(), r["frames"].get<long long>());
+    std::string out = line;
+    for (const auto& racer : r["racers"]) {
+        const bool finished = racer["finished"].get<bool>();
+        std::snprintf(line, sizeof line, "  %-4s %-24s %-6s z %.1f\n",
+                      finished ? (std::to_string(racer["finalPlace"].get<int>()) + ".").c_str() : "-",
+                      racer["name"].get<std::string>().c_str(), racer["tag"].get<std::string>().c_str(),
+                      racer["z"].get<double>());
+        out += line;
+    }
+    return out;
+}
+
+int runRace(const CommandLine& cl) {
+    HeadlessRaceOptions options;
+    options.level = cl.level;
+    options.seed = cl.seed.value_or(options.seed);
+    options.autopilot = cl.autopilot;
+    options.maxSeconds = cl.maxSeconds;
+    options.linger = cl.linger;
+    options.contentDir = cl.contentDir;
+    engine::Log::setEcho(false);
+    nlohmann::ordered_json report;
+    std::string error;
+    if (!HeadlessRace::run(options, report, error)) return fail(1, error);
+    if (cl.json) std::cout << report.dump(cl.pretty ? 2 : -1, ' ', false, json::error_handler_t::replace) << std::endl;
+    else std::cout << raceTable(report) << std::flush;
     return 0;
 }
 
@@ -112,8 +139,8 @@ int run(int argc, char** argv) {
         case CommandLine::Mode::CheckContent: return engine::checkContent(contentDirOf(cl), std::cout);
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Screenshot: return runWindow(cl);
-        case CommandLine::Mode::Headless:
-        case CommandLine::Mode::Level: return runHeadless(cl);
+        case CommandLine::Mode::Headless: return runHeadless(cl);
+        case CommandLine::Mode::Level: return runRace(cl);
         case CommandLine::Mode::Help: break;
     }
     return 0;

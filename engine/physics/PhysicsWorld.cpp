@@ -28,12 +28,14 @@ detail::RayQuery makeQuery(const detail::WorldImpl& w, const vec3& origin, const
 bool PhysicsWorld::raycast(const vec3& origin, const vec3& direction, RaycastHit* hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction triggers) {
     if (hit) *hit = RaycastHit{};
+    ++rayQueries_;
     impl_->sync();
     return detail::raycastNearest(*impl_, makeQuery(*impl_, origin, direction, maxDistance, layerMask, triggers), hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const vec3& origin, const vec3& direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++rayQueries_;
     impl_->sync();
     return detail::raycastEvery(*impl_, makeQuery(*impl_, origin, direction, maxDistance, layerMask, triggers));
 }

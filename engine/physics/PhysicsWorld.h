@@ -46,12 +46,15 @@ public:
     size_t bodyCount() const;
     size_t colliderCount() const;  // colliders with a usable shape in the world
     long long stepCount() const;
+    // Ray queries (raycast and raycastAll) answered so far; benchmarks compare a frame's real casts.
+    long long rayQueryCount() const { return rayQueries_; }
 
     // Engine internals (components, benchmarks).
     detail::WorldImpl& impl() { return *impl_; }
 
 private:
     std::unique_ptr<detail::WorldImpl> impl_;
+    long long rayQueries_ = 0;
 };
 
 }  // namespace engine

@@ -9,20 +9,6 @@
 
 VAULTRUN_COMPONENT(GameOver);
 
-namespace {
-template <class Racer>
-void reviveIfPossible(Racer& racer) {
-    if constexpr (requires { racer.Revive(); }) {
-        racer.Revive();
-    } else {
-        // HOOK: the controller's revive belongs to the runner; until it lands a fallen racer stays down.
-        engine::Log::warning("GameOver: '" + racer.sceneObject().name() + "' cannot be revived yet");
-    }
-}
-}  // namespace
-
-void GameOver::revive(PlayerControl& racer) { reviveIfPossible(racer); }
-
 void GameOver::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& object = other.sceneObject();
     const bool bot = object.compareTag("Bot");
@@ -43,5 +29,5 @@ void GameOver::onTriggerEnter(engine::Collider& other) {
         engine::Log::error("GameOver: racer '" + object.name() + "' has no PlayerControl");
         return;
     }
-    revive(*control);
+    control->Revive();
 }

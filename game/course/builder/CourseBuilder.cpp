@@ -19,6 +19,11 @@ constexpr int kFinishPlatformId = 3;
 constexpr int kFirstBotId = 11;
 constexpr double kStartDeckEnd = 6;
 constexpr double kStartDeckLength = 40;
+// The fight's finish platform: a row of eight enemies and a boss on a floor 96 long with a back wall.
+const char* const kFinishPlatform = "templates/fight/FinishPlatform";
+constexpr int kRowLength = 8;
+constexpr double kPlatformLength = 97;
+constexpr double kSpeedInc = 0.001;
 
 ojson ref(int id) { return ojson{{"ref", id}}; }
 ojson ref(int id, const std::string& path) { return ojson{{"ref", id}, {"path", path}}; }
@@ -102,6 +107,15 @@ ojson cameras(const Palette& p) {
     return ojson::array({main, follow, sun, settings});
 }
 
+// Every racer's speed factor grows by this much a frame from the start: about 0.06 a second, so a
+// racer runs some four times its base speed after a minute and the course's holes and walls stay
+// within what a physics step of 0.02 s resolves.
+ojson pace() {
+    ojson p = component("PlayerSpeedAdjust");
+    p["fields"]["speedInc"] = num(kSpeedInc);
+    return p;
+}
+
 ojson racers(int bots) {
     ojson out = ojson::array();
     int botNumber = 0;
@@ -116,13 +130,14 @@ ojson racers(int bots) {
             r["name"] = "Player";
             r["tag"] = "Player";
             r["position"] = vec(x, 0, z);
-            r["overrides"] = ojson::array({component("HandleClassement")});
+            r["overrides"] = ojson::array({component("HandleClassement"), pace()});
         } else {
             ++botNumber;
             r["id"] = kFirstBotId + botNumber - 1;
             r["template"] = "templates/Bot";
             r["name"] = "Bot " + std::to_string(botNumber);
             r["position"] = vec(x, 0, z);
+            r["overrides"] = ojson::array({pace()});
         }
         out.push_back(std::move(r));
     }
@@ -221,7 +236,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         return false;
     }
     if (!numberParam(finish, "approach", 24, 10, 60, approach, error) ||
-        !intParam(finish, "enemies", 6, 0, 20, enemies, error) || !intParam(finish, "basePoint", 50, 0, 100000, basePoint, error) ||
+        !intParam(finish, "enemies", kRowLength, 1, kRowLength, enemies, error) || !intParam(finish, "basePoint", 50, 0, 100000, basePoint, error) ||
         !intParam(finish, "plusPoint", 4, 0, 100000, plusPoint, error)) {
         error = "finish: " + error;
         return false;
@@ -230,6 +245,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         error = "finish: \"boss\" must be true or false";
         return false;
     }
+    const bool boss = finish.value("boss", false);
 
     CourseWriter w(palette, static_cast<uint32_t>(level) * 2654435761u);
     w.startAt(kStartDeckEnd, kStartDeckLength);
@@ -241,19 +257,34 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         }
 
     // The finish: the approach steers racers at the finish point, the line ends their race, the
-    // platform holds the fight. HOOK: the enemy row ("enemies", "boss") joins the platform with the fight.
+    // platform holds the fight: its row of enemies (the first `enemies` of them take part) and the boss.
     const double approachStart = w.z();
     ojson near = w.instance(std::string(kTemplates) + "FinishApproach", "Finish Approach", 0, 0, approachStart);
     near["scale"] = vec(1, 1, approach / 10);
     ojson point;
     point["type"] = "NearFinishSc";
-    point["fields"]["finishPoint"] = ref(kFinishPlatformId, "FinishCube/FinishPoint");
+    point["fields"]["finishPoint"] = ref(kFinishPlatformId, "FinishPoint");
     near["overrides"] = ojson::array({point});
     w.track(approach + 1);
     w.course().push_back(std::move(near));
     w.course().push_back(w.instance(std::string(kTemplates) + "FinishLine", "Finish Line", 0, 0, approachStart + approach));
     const double platformStart = approachStart + approach + 0.5;
-    const double end = platformStart + 31;
+    const double end = platformStart + kPlatformLength;
+    ojson platform = w.instance(kFinishPlatform, "Finish Platform", 0, 0, platformStart, kFinishPlatformId);
+    ojson rowOverrides = ojson::array();
+    for (int i = enemies; i < kRowLength; ++i) {
+        ojson off;
+        off["path"] = "FinishCube/Enemy " + std::to_string(i);
+        off["active"] = false;
+        rowOverrides.push_back(std::move(off));
+    }
+    if (!boss) {
+        ojson off;
+        off["path"] = "Boss";
+        off["active"] = false;
+        rowOverrides.push_back(std::move(off));
+    }
+    if (!rowOverrides.empty()) platform["overrides"] = std::move(rowOverrides);
 
     ojson objects = cameras(palette);
     ojson ui;
@@ -274,9 +305,10 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     course["name"] = "Course";
     course["children"] = w.course();
     objects.push_back(std::move(course));
-    objects.push_back(w.instance(std::string(kTemplates) + "FinishCube", "Finish Platform", 0, 0, platformStart, kFinishPlatformId));
+    objects.push_back(std::move(platform));
     ojson dead = w.instance(std::string(kTemplates) + "DeadPlane", "Dead Plane", 0, -14, -80);
-    dead["scale"] = vec(1, 1, (end + 160) / 10);
+    // Well beyond the back wall too: a racer thrown over it falls in and is revived.
+    dead["scale"] = vec(1, 1, (end + 480) / 10);
     objects.push_back(std::move(dead));
     scenery(w, end);
     ojson decor;

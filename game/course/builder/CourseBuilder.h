@@ -19,8 +19,11 @@ using ojson = nlohmann::ordered_json;
 //     "bots": 5,                       computer racers (default 5)
 //     "theme": "day",                  sky and scenery: "day", "sunset", "dusk", "candy", "mint"
 //     "segments": [ {"type": ..., parameters}, ... ],   the course, from the start platform on
-//     "finish": {"approach": 24, "enemies": 6, "boss": false, "basePoint": 50, "plusPoint": 4}
+//     "finish": {"approach": 24, "enemies": 8, "boss": false, "basePoint": 50, "plusPoint": 4}
 //   }
+// "finish" describes the end: the finish approach's length, how many of the platform's row of eight
+// enemies take part (the first ones; the others are switched off), whether the boss waits behind
+// them, and GameManager's basePoint and plusPoint, from which the row's points are counted.
 // Segment types and their parameters (lengths in world units along +Z, defaults in brackets):
 //   run       length [30]                       plain track
 //   vault     rows [1], spacing [14], layout ["full" | "stagger"]   low obstacles to jump over

@@ -9,6 +9,7 @@ using nlohmann::json;
 namespace {
 
 const char* const kTemplates = "templates/course/";
+constexpr double kWallsPastHole = 8;
 
 ojson materials(const std::string& name) { return ojson::array({"materials/" + name}); }
 
@@ -195,8 +196,10 @@ bool CourseWriter::gap(const json& s, std::string& error) {
 bool CourseWriter::sideWalls(const json& s, std::string& error) {
     double length;
     if (!numberParam(s, "length", 14, 6, 40, length, error)) return false;
+    // The walls reach on past the hole, so a racer leaves them over track and leaps off towards the
+    // middle instead of dropping off the side where they end.
     ojson w = instance(std::string(kTemplates) + "SideWalls", "Side Walls", 0, 0, z_);
-    w["scale"] = vec(1, 1, length / 10);
+    w["scale"] = vec(1, 1, (length + kWallsPastHole) / 10);
     w["overrides"] = ojson::array({rendererOverride("Wall L", palette_.walls), rendererOverride("Wall R", palette_.walls)});
     course_.push_back(std::move(w));
     return hole(length, error);

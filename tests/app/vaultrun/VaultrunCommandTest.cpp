@@ -136,12 +136,11 @@ TEST_F(VaultrunCommand, RunsTheBootFlowAndLevels) {
     json shipped = report(run({"--headless", "--frames", "2"}));
     EXPECT_EQ(shipped["frames"], 2);
 
-    json level = report(run({"--headless", "--level", "1", "--content-dir", content(), "--frames", "5"}));
-    EXPECT_EQ(level["level"], 1);
-    EXPECT_EQ(level["scene"], "Level_1");
-    EXPECT_EQ(level["frames"], 5);
-    EXPECT_EQ(level["finished"], false);
-    EXPECT_TRUE(level["standings"].is_null());
+    // A race goes through the boot and home scenes; this content's boot flow has no home scene.
+    Result homeless = run({"--headless", "--level", "1", "--content-dir", content(), "--max-seconds", "1"});
+    EXPECT_EQ(homeless.exitCode, 1);
+    EXPECT_EQ(homeless.err, "vaultrun: the boot scene never reached the home scene\n");
+    EXPECT_EQ(homeless.out, "");
 
     Result missing = run({"--headless", "--level", "7", "--content-dir", content()});
     EXPECT_EQ(missing.exitCode, 1);
@@ -154,7 +153,8 @@ TEST_F(VaultrunCommand, HelpListsEveryOption) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"--headless", "--scene-file", "--scene ", "--level", "--content-dir", "--data-dir",
                                "--frames", "--seconds", "--timeline", "--dump", "--trace", "--seed", "--screenshot",
-                               "--check-content", "--pretty", "--help", "LAST '.'", "\"pointer\"", "\"key\"", "\"set\"",
+                               "--check-content", "--pretty", "--autopilot", "--json", "--max-seconds",
+                               "--linger", "--help", "LAST '.'", "\"pointer\"", "\"key\"", "\"set\"",
                                "\"call\"", "\"load\"", "Exit codes"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run({"--frames", "x", "-h"}).exitCode, 0);
@@ -178,6 +178,11 @@ TEST_F(VaultrunCommand, WrongArgumentsAreOneLineAndExitTwo) {
         {"--headless", "--scene-file", scene("Plain"), "--scene", "Second"},
         {"--headless", "--level", "0"},
         {"--headless", "--level", "1", "--scene", "Second"},
+        {"--headless", "--level", "1", "--frames", "5"},
+        {"--headless", "--level", "1", "--linger", "-1"},
+        {"--headless", "--level", "1", "--max-seconds", "x"},
+        {"--headless", "--autopilot"},
+        {"--level", "1", "--json"},
         {"--headless", "--content-dir", "/nonexistent"},
         {"--headless", "--dump", "Player"},
         {"--headless", "--trace", "Keeper."},

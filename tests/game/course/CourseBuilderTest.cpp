@@ -1,0 +1,141 @@
+// The course builder: the committed level scenes are exactly what their descriptions build, the levels
+// are in the build list and grow, and bad descriptions are refused with the reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "game/course/builder/CourseBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using course::CourseBuilder;
+
+const fs::path kContent = VAULTRUN_CONTENT_DIR;
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+json description(int level) { return json::parse(slurp(kContent / "courses" / ("Level_" + std::to_string(level) + ".json"))); }
+
+// Every object of a scene, depth first.
+template <class F>
+void walk(const course::ojson& o, F&& f) {
+    f(o);
+    if (o.contains("children"))
+        for (const auto& c : o["children"]) walk(c, f);
+}
+
+TEST(CourseBuilder, ReproducesTheCommittedLevelScenes) {
+    int levels = 0;
+    for (const auto& entry : fs::directory_iterator(kContent / "courses")) {
+        if (entry.path().extension() != ".json") continue;
+        ++levels;
+        course::ojson scene;
+        std::string error;
+        ASSERT_TRUE(CourseBuilder::build(json::parse(slurp(entry.path())), scene, error)) << entry.path() << ": " << error;
+        const fs::path committed = kContent / "scenes" / (scene["name"].get<std::string>() + ".json");
+        EXPECT_EQ(CourseBuilder::format(scene), slurp(committed))
+            << committed << " is stale: run vaultrun-course build-all";
+    }
+    EXPECT_EQ(levels, 10);
+}
+
+TEST(CourseBuilder, TenLevelsInTheBuildListThatGrow) {
+    const json build = json::parse(slurp(kContent / "build.json"));
+    std::vector<std::string> names;
+    for (const auto& s : build["scenes"]) names.push_back(s.is_string() ? s.get<std::string>() : s["path"].get<std::string>());
+    double lastLength = 0;
+    std::set<std::string> mixes;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string path = "scenes/Level_" + std::to_string(n);
+        EXPECT_NE(std::find(names.begin(), names.end(), path), names.end()) << path;
+        const json d = description(n);
+        EXPECT_EQ(d["maxLevel"], 10);
+        EXPECT_EQ(d.value("bots", 5), 5);
+
+        course::ojson scene;
+        std::string error;
+        ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << error;
+        double finishZ = 0;
+        for (const auto& o : scene["objects"])
+            walk(o, [&](const course::ojson& x) {
+                if (x.value("name", "") == "Finish Line") finishZ = x["position"][2].get<double>();
+            });
+        EXPECT_GT(finishZ, lastLength) << "level " << n << " is not longer than the one before";
+        lastLength = finishZ;
+
+        std::set<std::string> types;
+        for (const auto& s : d["segments"]) types.insert(s["type"].get<std::string>());
+        std::string mix;
+        for (const auto& t : types) mix += t + " ";
+        mixes.insert(mix);
+    }
+    EXPECT_EQ(mixes.size(), 10u) << "two levels use the same mix of segments";
+}
+
+TEST(CourseBuilder, TheSceneHoldsTheLevelsParts) {
+    course::ojson scene;
+    std::string error;
+    json d = description(1);
+    d["bots"] = 3;
+    ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << error;
+    EXPECT_EQ(scene["name"], "Level_1");
+    int bots = 0, players = 0;
+    std::set<std::string> templates;
+    for (const auto& o : scene["objects"])
+        walk(o, [&](const course::ojson& x) {
+            const std::string t = x.value("template", "");
+            templates.insert(t);
+            if (t == "templates/Bot") ++bots;
+            if (x.value("tag", "") == "Player") ++players;
+        });
+    EXPECT_EQ(bots, 3);
+    EXPECT_EQ(players, 1);
+    for (const char* t : {"templates/LevelUI", "templates/course/StartCube", "templates/course/FinishLine",
+                          "templates/course/FinishApproach", "templates/course/DeadPlane", "templates/course/Track"})
+        EXPECT_TRUE(templates.count(t)) << t;
+}
+
+TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
+    const json good = description(2);
+    struct Case {
+        const char* change;  // JSON merged over the good description
+        const char* reason;  // part of the error
+    };
+    const std::vector<Case> cases = {
+        {R"({"level": null})", "\"level\""},
+        {R"({"level": 0})", "\"level\""},
+        {R"({"bots": 40})", "\"bots\""},
+        {R"({"theme": "neon"})", "unknown theme"},
+        {R"({"segments": []})", "\"segments\""},
+        {R"({"segments": [{"type": "teleport"}]})", "segment 0: unknown segment type"},
+        {R"({"segments": [{"length": 3}]})", "segment 0: a segment needs a \"type\""},
+        {R"({"segments": [{"type": "run", "length": "far"}]})", "segment 0: \"length\""},
+        {R"({"segments": [{"type": "vault", "layout": "zigzag"}]})", "\"layout\""},
+        {R"({"segments": [{"type": "gap"}, {"type": "gap"}]})", "segment 1: a hole needs 30"},
+        {R"({"finish": {"enemies": -1}})", "finish: \"enemies\""},
+        {R"({"finish": {"boss": "yes"}})", "finish: \"boss\""},
+    };
+    for (const Case& c : cases) {
+        json d = good;
+        d.merge_patch(json::parse(c.change));
+        course::ojson scene;
+        std::string error;
+        EXPECT_FALSE(CourseBuilder::build(d, scene, error)) << c.change;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.change << " gave: " << error;
+    }
+    std::string error;
+    course::ojson scene;
+    EXPECT_FALSE(CourseBuilder::build(json::array(), scene, error));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Every level raced end to end by the game binary, headless, with the local racer on the autopilot:
+// the real boot and home scenes, the level's physics and the bots. Each level is one test, raced for
+// two seeds.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct RaceRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+RaceRun race(int level, int seed, const fs::path& dataDir) {
+    const std::string command = std::string(VAULTRUN_BIN_DIR) + "/vaultrun --headless --level " + std::to_string(level) +
+                                " --seed " + std::to_string(seed) + " --autopilot --json --linger 30 --data-dir '" +
+                                dataDir.string() + "' 2>&1";
+    RaceRun r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class LevelRace : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vaultrun-race-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
+    const int level = GetParam();
+    for (int seed : {1, 2}) {
+        const fs::path data = dir / ("seed" + std::to_string(seed));
+        RaceRun r = race(level, seed, data);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const json report = json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(report.is_object()) << r.out;
+        EXPECT_EQ(report["level"], level);
+        EXPECT_EQ(report["seed"], seed);
+        EXPECT_NE(report["result"], "timeout") << "level " << level << " seed " << seed << ": " << r.out;
+        EXPECT_GT(report["finalTime"].get<double>(), 0) << r.out;
+        int bots = 0, players = 0;
+        for (const auto& racer : report["racers"]) {
+            if (racer["tag"] == "Player") ++players;
+            if (racer["tag"] == "Bot" && racer["finished"].get<bool>()) ++bots;
+        }
+        EXPECT_EQ(players, 1) << r.out;
+        EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
+
+        if (level == 1 && seed == 1) {
+            // A second run of the same seed, on the save the first one left behind, says the same.
+            RaceRun again = race(level, seed, data);
+            EXPECT_EQ(again.out, r.out);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRace, ::testing::Range(1, 11),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level_" + std::to_string(info.param); });
+
+}  // namespace
