@@ -20,6 +20,17 @@ void UIWorldSpace::onLateUpdate() {
 }
 
 void UIWorldSpace::showChildren(bool show) {
+    if (show == !hidden) return;
+    hidden = !show;
+    if (show) {
+        for (auto& child : hiddenChildren)
+            if (child) child->setActive(true);
+        hiddenChildren.clear();
+        return;
+    }
     for (engine::Transform* child : transform().children())
-        if (child->sceneObject().activeSelf() != show) child->sceneObject().setActive(show);
+        if (child->sceneObject().activeSelf()) {
+            hiddenChildren.emplace_back(&child->sceneObject());
+            child->sceneObject().setActive(false);
+        }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -8,7 +10,8 @@
 // or spins never tilts its label.
 //
 // With `hideBehindCamera` its children are switched off while the point is behind the camera, where
-// a projected point would land mirrored on the screen.
+// a projected point would land mirrored on the screen; only the children it switched off come back,
+// so a child switched off by the scene stays off.
 class UIWorldSpace : public engine::Component {
 public:
     engine::Ref<engine::Transform> attachTo;
@@ -19,4 +22,7 @@ public:
 
 private:
     void showChildren(bool show);
+
+    bool hidden = false;
+    std::vector<engine::Ref<engine::SceneObject>> hiddenChildren;
 };

@@ -82,6 +82,8 @@ TEST(UIWorldSpace, CanHideItsElementBehindTheCamera) {
     label->attachTo = &point->transform();
     label->hideBehindCamera = true;
     engine::SceneObject* text = w.runtime.createObject("Name", &labelObject->transform());
+    engine::SceneObject* off = w.runtime.createObject("Badge", &labelObject->transform());
+    off->setActive(false);  // switched off by the scene: not this component's to show
     w.frames(1);
     EXPECT_TRUE(text->activeSelf());
     point->transform().setPosition({0, 2, -30});
@@ -90,6 +92,7 @@ TEST(UIWorldSpace, CanHideItsElementBehindTheCamera) {
     point->transform().setPosition({0, 2, 30});
     w.frames(1);
     EXPECT_TRUE(text->activeSelf());
+    EXPECT_FALSE(off->activeSelf());
 }
 
 // Every racer carries its label, its head point and its finish camera.
@@ -97,8 +100,10 @@ TEST(RacerTemplate, CarriesTheOverheadLabelAndTheFinishCamera) {
     struct Case {
         const char* templatePath;
         const char* name;
+        bool badge;
     };
-    for (Case c : {Case{"templates/Racer", "You"}, Case{"templates/Bot", ""}}) {
+    // The local racer's place is on the playing screen from the race start, so its badge is off.
+    for (Case c : {Case{"templates/Racer", "You", false}, Case{"templates/Bot", "", true}}) {
         SCOPED_TRACE(c.templatePath);
         RunnerWorld w;
         engine::SceneObject* racer = w.runtime.instantiate(c.templatePath, vec3(0, 0, 30));
@@ -113,6 +118,7 @@ TEST(RacerTemplate, CarriesTheOverheadLabelAndTheFinishCamera) {
         EXPECT_EQ(label->sceneObject().getComponent<UIWorldSpace>()->attachTo.get(), head);
         auto* name = racer->transform().find("RacerLabel/Label/Name")->sceneObject().getComponent<engine::ui::Text>();
         EXPECT_EQ(name->text(), c.name);
+        EXPECT_EQ(racer->transform().find("RacerLabel/Label/PlaceBadge")->sceneObject().activeSelf(), c.badge);
 
         auto* standings = racer->getComponent<HandleClassement>();
         ASSERT_TRUE(standings);
