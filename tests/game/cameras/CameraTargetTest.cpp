@@ -181,3 +181,14 @@ TEST(SetUpCamera, WithoutALocalRacerNothingChanges) {
     EXPECT_EQ(setUp->cvCam->follow(), &somewhere->transform());
     EXPECT_TRUE(engine::Log::contains("SetUpCamera: no local racer to follow"));
 }
+
+// A hit in the finish fight shakes the rig's follow camera and lets go of the racer for good.
+TEST_F(CameraScene, AHitShakesTheFollowCameraAndStopsItFollowing) {
+    player->setHP(50);
+    EXPECT_EQ(follow->noise().amplitudeGain, 80.0f);
+    EXPECT_EQ(follow->follow(), nullptr);
+    EXPECT_EQ(follow->lookAt(), nullptr);
+    w.frames(12);
+    EXPECT_EQ(follow->noise().amplitudeGain, 0.0f) << "the shake fades out over 0.1 s";
+    EXPECT_EQ(follow->follow(), nullptr);
+}
