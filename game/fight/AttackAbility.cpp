@@ -12,6 +12,7 @@
 #include "game/fight/CharacterPart.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/Hitbox.h"
+#include "game/fight/NearbyAnimator.h"
 #include "game/fight/PointController.h"
 #include "game/racer/PlayerControl.h"
 #include "game/shop/WeaponData.h"
@@ -30,7 +31,9 @@ const WeaponData* weaponOf(const PlayerControl* racer) {
 
 void AttackAbility::describe(engine::Fields& f) {
     f.field("attackTime", attackTime).field("weaponType", weaponType).field("attackType", attackType);
-    f.field("trigger", trigger).field("isAttacking", isAttacking).field("normalAttackIndex", normalAttackIndex);
+    f.field("trigger", trigger)
+        .field("isAttacking", isAttacking)
+        .field("normalAttackIndex", normalAttackIndex);
     f.field("target", target).field("skillObject", skillObject);
     f.method("UseSkill", &AttackAbility::UseSkill);
 }
@@ -42,15 +45,12 @@ void AttackAbility::onCreate() {
         racer->attackAbility = this;
 }
 
-void AttackAbility::onStart() { playerControl = getComponentInParent<PlayerControl>(); }
+void AttackAbility::onStart() {
+    playerControl = getComponentInParent<PlayerControl>();
+}
 
 engine::Animator* AttackAbility::Animator() {
-    if (!animator) {
-        engine::Animator* found = getComponent<engine::Animator>();
-        if (!found) found = getComponentInChildren<engine::Animator>();
-        if (!found) found = getComponentInParent<engine::Animator>();
-        animator = found;
-    }
+    if (!animator) animator = nearbyAnimator(*this);
     return animator.get();
 }
 
@@ -100,7 +100,8 @@ void AttackAbility::Attack(engine::Transform* targetTransform, DIRECTION directi
     const WeaponData* weapon = weaponOf(playerControl.get());
     if (!weapon) return;
     if (controller->IsAttackEnemy() && weapon->attackEffect)
-        runtime().instantiate(weapon->attackEffect.path, targetTransform->position() + weapon->attackEffectSpawnOffset,
+        runtime().instantiate(weapon->attackEffect.path,
+                              targetTransform->position() + weapon->attackEffectSpawnOffset,
                               engine::quat(1, 0, 0, 0));
     if (weapon->attackSound && controller->audioSource) {
         controller->audioSource->setClip(weapon->attackSound);
@@ -109,12 +110,14 @@ void AttackAbility::Attack(engine::Transform* targetTransform, DIRECTION directi
 }
 
 void AttackAbility::UseSkill() {
-    const WeaponData* weapon = weaponOf(playerControl ? playerControl.get() : getComponentInParent<PlayerControl>());
+    const WeaponData* weapon =
+        weaponOf(playerControl ? playerControl.get() : getComponentInParent<PlayerControl>());
     if (weapon && weapon->name != "Hand") return;
 
     auto* part = getComponentInChildren<CharacterPart>();
     if (!part || !part->attackPrefab || !part->rightHand) return;
-    engine::SceneObject* made = runtime().instantiate(part->attackPrefab.path, std::nullopt, std::nullopt, part->rightHand.get());
+    engine::SceneObject* made =
+        runtime().instantiate(part->attackPrefab.path, std::nullopt, std::nullopt, part->rightHand.get());
     if (!made) return;
     skillObject = made;
     engine::Transform& t = made->transform();
