@@ -24,6 +24,12 @@ const char* const kFinishPlatform = "templates/fight/FinishPlatform";
 constexpr int kRowLength = 8;
 constexpr double kPlatformLength = 97;
 constexpr double kSpeedInc = 0.001;
+// Track between the finish line (where the finish approach ends) and the platform: leaving the
+// approach pauses the racer's tweens at the end of that frame, which must not catch the platform's
+// pull onto the finish point.
+constexpr double kLineToPlatform = 4;
+// Just past the platform's finish point (8 in) and short of its first enemy (14 in).
+constexpr double kBarrierOnPlatform = 9.6;
 
 ojson ref(int id) { return ojson{{"ref", id}}; }
 ojson ref(int id, const std::string& path) { return ojson{{"ref", id}, {"path", path}}; }
@@ -265,10 +271,10 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     point["type"] = "NearFinishSc";
     point["fields"]["finishPoint"] = ref(kFinishPlatformId, "FinishPoint");
     near["overrides"] = ojson::array({point});
-    w.track(approach + 1);
+    w.track(approach + kLineToPlatform + 0.5);
     w.course().push_back(std::move(near));
     w.course().push_back(w.instance(std::string(kTemplates) + "FinishLine", "Finish Line", 0, 0, approachStart + approach));
-    const double platformStart = approachStart + approach + 0.5;
+    const double platformStart = approachStart + approach + kLineToPlatform;
     const double end = platformStart + kPlatformLength;
     ojson platform = w.instance(kFinishPlatform, "Finish Platform", 0, 0, platformStart, kFinishPlatformId);
     ojson rowOverrides = ojson::array();
@@ -306,6 +312,9 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     course["children"] = w.course();
     objects.push_back(std::move(course));
     objects.push_back(std::move(platform));
+    // Racers that arrive after the first stop just behind it, out of the row's way: the barrier is on
+    // the layer that neither their sensors nor the fight's ray see.
+    objects.push_back(w.instance(std::string(kTemplates) + "FightBarrier", "Fight Barrier", 0, 0, platformStart + kBarrierOnPlatform));
     ojson dead = w.instance(std::string(kTemplates) + "DeadPlane", "Dead Plane", 0, -14, -80);
     // Well beyond the back wall too: a racer thrown over it falls in and is revived.
     dead["scale"] = vec(1, 1, (end + 480) / 10);

@@ -34,6 +34,7 @@ using ojson = nlohmann::ordered_json;
 //   booster   x [0], length [36]                a speed strip in a lane, with its bot zone
 //   jumpPad   gap [12]                          a pad across the track in front of a hole
 //   glass     panes [1], spacing [20]           panes of loose glass to break through
+//   gunPickup x [0], length [30]                a gun to pick up in a lane, half way along
 // A hole (gap, sideWalls, jumpPad) needs at least 30 units of track right before it, so that a
 // racer revived behind its take-off point lands on track.
 class CourseBuilder {

@@ -136,6 +136,7 @@ bool CourseWriter::segment(const json& s, std::string& error) {
     else if (type == "booster") ok = booster(s, error);
     else if (type == "jumpPad") ok = jumpPad(s, error);
     else if (type == "glass") ok = glass(s, error);
+    else if (type == "gunPickup") ok = gunPickup(s, error);
     else error = "unknown segment type \"" + type + "\"";
     ++segmentCount_;
     return ok;
@@ -248,6 +249,19 @@ bool CourseWriter::glass(const json& s, std::string& error) {
     for (int i = 0; i < static_cast<int>(panes); ++i)
         course_.push_back(instance(std::string(kTemplates) + "GlassPane", "Glass Pane", 0, 0, start + 12 + i * spacing));
     track(12 + panes * spacing);
+    return true;
+}
+
+}  // namespace course
+
+namespace course {
+
+bool CourseWriter::gunPickup(const json& s, std::string& error) {
+    double x, length;
+    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 30, 20, 200, length, error)) return false;
+    // Floating at chest height half way along, where a racer in that lane runs through it.
+    course_.push_back(instance("templates/guns/GunPickup", "Gun Pickup", x, 1.6, z_ + length / 2));
+    track(length);
     return true;
 }
 

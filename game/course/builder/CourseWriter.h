@@ -65,6 +65,7 @@ private:
     bool booster(const nlohmann::json& s, std::string& error);
     bool jumpPad(const nlohmann::json& s, std::string& error);
     bool glass(const nlohmann::json& s, std::string& error);
+    bool gunPickup(const nlohmann::json& s, std::string& error);
 
     Palette palette_;
     uint32_t rng_;
