@@ -122,6 +122,13 @@ ojson pace() {
     return p;
 }
 
+// The racer's profile: its save record (name, outfit, progress) and the outfit put on its body model.
+ojson profile(int racerId) {
+    ojson materials = component("HandleMaterials");
+    materials["fields"]["model"] = ref(racerId, "skinParent/Character/Hips/Spine/Chest/Body");
+    return ojson::array({materials, component("PlayerData")});
+}
+
 ojson racers(int bots) {
     ojson out = ojson::array();
     int botNumber = 0;
@@ -137,6 +144,7 @@ ojson racers(int bots) {
             r["tag"] = "Player";
             r["position"] = vec(x, 0, z);
             r["overrides"] = ojson::array({component("HandleClassement"), pace()});
+            for (auto& o : profile(kPlayerId)) r["overrides"].push_back(std::move(o));
         } else {
             ++botNumber;
             r["id"] = kFirstBotId + botNumber - 1;
@@ -144,6 +152,7 @@ ojson racers(int bots) {
             r["name"] = "Bot " + std::to_string(botNumber);
             r["position"] = vec(x, 0, z);
             r["overrides"] = ojson::array({pace()});
+            for (auto& o : profile(r["id"].get<int>())) r["overrides"].push_back(std::move(o));
         }
         out.push_back(std::move(r));
     }

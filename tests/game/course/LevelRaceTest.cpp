@@ -21,10 +21,7 @@ struct RaceRun {
     std::string out;
 };
 
-RaceRun race(int level, int seed, const fs::path& dataDir) {
-    const std::string command = std::string(VAULTRUN_BIN_DIR) + "/vaultrun --headless --level " + std::to_string(level) +
-                                " --seed " + std::to_string(seed) + " --autopilot --json --linger 30 --data-dir '" +
-                                dataDir.string() + "' 2>&1";
+RaceRun shell(const std::string& command) {
     RaceRun r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -34,6 +31,11 @@ RaceRun race(int level, int seed, const fs::path& dataDir) {
     const int status = ::pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+RaceRun race(int level, int seed, const fs::path& dataDir) {
+    return shell(std::string(VAULTRUN_BIN_DIR) + "/vaultrun --headless --level " + std::to_string(level) + " --seed " +
+                 std::to_string(seed) + " --autopilot --json --linger 30 --data-dir '" + dataDir.string() + "' 2>&1");
 }
 
 class LevelRace : public ::testing::TestWithParam<int> {
@@ -66,6 +68,14 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
         EXPECT_EQ(players, 1) << r.out;
         EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
 
+        if (report["result"] == "victory" && level < 10) {
+            // The finish screen unlocked the next level in the player save file.
+            RaceRun save = shell(std::string(VAULTRUN_BIN_DIR) + "/vaultrun-save dump '" +
+                                 (data / "Brindlemoor" / "PlayerData.saved").string() + "'");
+            const json record = json::parse(save.out, nullptr, false);
+            ASSERT_TRUE(record.is_object()) << save.out;
+            EXPECT_EQ(record["lastLevel"], std::to_string(level + 1));
+        }
         if (level == 1 && seed == 1) {
             // A second run of the same seed, on the save the first one left behind, says the same.
             RaceRun again = race(level, seed, data);
