@@ -79,6 +79,11 @@ engine::Routine Classement::UpdateOptimized() {
 }
 
 void Classement::RacingFinishedForMe(engine::SceneObject* player) {
+    // A racer thrown back over the line (pushed off the platform, revived behind it) crosses it again;
+    // counting it twice would push every later arrival's place past the number of racers.
+    if (player && std::any_of(finishedPlayers.begin(), finishedPlayers.end(),
+                              [player](const auto& p) { return p.get() == player; }))
+        return;
     for (size_t i = 0; i < players.size(); ++i) {
         if (!player || players[i].get() != player) continue;
         int place = static_cast<int>(i + finishedPlayers.size()) + 1;

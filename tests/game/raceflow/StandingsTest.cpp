@@ -111,6 +111,22 @@ TEST(Standings, ArrivalsGetFinalPlacesFromTheLastSortedOrder) {
     EXPECT_EQ(classement->finishedPlayers[1].get(), race.racers[2]);
 }
 
+TEST(Standings, ARacerCrossingTheLineAgainKeepsItsPlaceAndCountsOnce) {
+    Race race;
+    race.placeAt({30, 20, 10});
+    race.start();  // Player, Bot 1, Bot 2
+    auto* classement = race.standings;
+    classement->RacingFinishedForMe(race.racers[0]);
+    classement->RacingFinishedForMe(race.racers[0]);  // thrown back and revived behind the line
+    classement->UpdateStandings();
+    classement->RacingFinishedForMe(race.racers[1]);
+    classement->RacingFinishedForMe(race.racers[2]);
+    EXPECT_EQ(race.handle(0)->finalPlace, 1);
+    EXPECT_EQ(race.handle(1)->finalPlace, 2);
+    EXPECT_EQ(race.handle(2)->finalPlace, 3);
+    EXPECT_EQ(classement->finishedPlayers.size(), 3u);
+}
+
 TEST(Standings, TwoCrossingInReverseOrderShareAPlace) {
     {
         Race race;
