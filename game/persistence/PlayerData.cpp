@@ -111,12 +111,15 @@ void PlayerData::GetBotData() {
         return;
     }
     const int count = int(materials.size());
-    MaterialPtr shirt = materials[std::size_t(engine::Random::range(0, count))];
-    MaterialPtr shorts = materials[std::size_t(engine::Random::range(0, count))];
-    handle->ApplieMaterials(nullptr, shirt, shorts);
+    // Kept on the profile so the picks follow the bot onto the skin it shows at its start.
+    shirtMaterial = materials[std::size_t(engine::Random::range(0, count))];
+    shortMaterial = materials[std::size_t(engine::Random::range(0, count))];
+    handle->ApplieMaterials(nullptr, shirtMaterial, shortMaterial);
 }
 
-// Every material file of the outfit folder, in name order so a seeded run dresses bots the same way.
+// The garments of the outfit folder, in name order so a seeded run dresses bots the same way. The
+// profile's default skin tone and the see-through "no garment" material are left out: a bot in either
+// would look shirtless or, on a catalogue skin, show no change at all.
 std::vector<PlayerData::MaterialPtr> PlayerData::loadOutfitMaterials() {
     engine::Assets& assets = runtime().assets();
     const std::filesystem::path folder = std::filesystem::path(assets.contentDir()) / materialFolder;
@@ -126,8 +129,12 @@ std::vector<PlayerData::MaterialPtr> PlayerData::loadOutfitMaterials() {
         if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     std::vector<MaterialPtr> materials;
-    for (const std::string& n : names)
-        if (MaterialPtr m = assets.load<engine::Material>(std::string(materialFolder) + n)) materials.push_back(m);
+    const Data defaults;
+    for (const std::string& n : names) {
+        if (n == defaults.skinMaterial) continue;
+        MaterialPtr m = assets.load<engine::Material>(std::string(materialFolder) + n);
+        if (m && !(m->transparent() && m->color().w <= 0.0f)) materials.push_back(m);
+    }
     return materials;
 }
 

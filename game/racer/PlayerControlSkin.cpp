@@ -11,6 +11,7 @@
 #include "game/fight/CharacterPart.h"
 #include "game/persistence/ResourceManager.h"
 #include "game/racer/PlayerControl.h"
+#include "game/shop/HandleMaterials.h"
 #include "game/shop/SkinInfo.h"
 #include "game/shop/WeaponInfo.h"
 #include "game/shop/WeaponStas.h"
@@ -50,6 +51,8 @@ void PlayerControl::ShowSkin() {
 
     // The skin's animation events reach the racer through this.
     skin->addComponent<AnimationEvent>();
+    // The outfit PlayerData put on the placeholder moves to the skin.
+    if (auto* outfit = getComponent<HandleMaterials>()) outfit->DressSkin(skin);
 
     anim = skin->getComponent<engine::Animator>();
     auto* part = skin->getComponent<CharacterPart>();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/persistence/PlayerData.h"
+#include "game/shop/OutfitSlot.h"
 
 VAULTRUN_COMPONENT(HandleMaterials);
 
@@ -14,6 +15,15 @@ namespace {
 engine::Renderer* rendererOf(engine::SceneObject& model) {
     if (auto* r = model.getComponent<engine::Renderer>()) return r;
     return model.getComponentInChildren<engine::Renderer>(true);
+}
+
+// The renderer a skin's sleeve and trouser pieces follow; else the first one with the three outfit slots.
+engine::Renderer* outfitBodyOf(engine::SceneObject& skin) {
+    for (OutfitSlot* piece : skin.getComponentsInChildren<OutfitSlot>(true))
+        if (piece->body) return piece->body.get();
+    for (engine::Renderer* r : skin.getComponentsInChildren<engine::Renderer>(true))
+        if (r->materialCount() >= 3) return r;
+    return nullptr;
 }
 
 }  // namespace
@@ -35,7 +45,12 @@ PlayerData* HandleMaterials::profile() {
 }
 
 void HandleMaterials::ApplieMaterials(MaterialPtr skin, MaterialPtr shirt, MaterialPtr short_) {
-    engine::Renderer* renderer = model ? rendererOf(*model) : nullptr;
+    if (!model) {
+        // A shop's preview anchor has no model until its first skin shows; DressSkin dresses that.
+        engine::Log::info("HandleMaterials on " + name() + ": no model to dress yet");
+        return;
+    }
+    engine::Renderer* renderer = rendererOf(*model);
     if (!renderer) {
         engine::Log::error("HandleMaterials on " + name() + ": the model has no renderer");
         return;
@@ -71,4 +86,19 @@ void HandleMaterials::ChangeShirtMaterial(MaterialPtr newMat) {
 void HandleMaterials::ChangeShortMaterial(MaterialPtr newMat) {
     ApplieMaterials(nullptr, nullptr, newMat);
     if (PlayerData* p = profile()) p->SetShortMaterial(newMat);
+}
+
+void HandleMaterials::DressSkin(engine::SceneObject* skin) {
+    engine::Renderer* body = skin ? outfitBodyOf(*skin) : nullptr;
+    model = body ? &body->sceneObject() : nullptr;
+    if (!body) {
+        engine::Log::warning("HandleMaterials on " + name() + ": the skin '" + (skin ? skin->name() : "") +
+                             "' has no outfit body; it keeps its designed clothes");
+        return;
+    }
+    PlayerData* p = profile();
+    if (!p) return;
+    // A skin brings its own skin tone; the default profile skin only dresses the placeholder figure.
+    const bool ownTone = p->data.skinMaterial == Data().skinMaterial;
+    ApplieMaterials(ownTone ? nullptr : p->skinMaterial, p->shirtMaterial, p->shortMaterial);
 }

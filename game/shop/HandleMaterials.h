@@ -27,6 +27,10 @@ public:
     void ChangeSkinMaterial(MaterialPtr newMat);
     void ChangeShirtMaterial(MaterialPtr newMat);
     void ChangeShortMaterial(MaterialPtr newMat);
+    // Moves the outfit onto a newly shown skin: `model` becomes the skin's outfit body (the renderer
+    // its OutfitSlot pieces follow) and the profile's shirt and shorts go on it. The skin keeps its own
+    // skin tone unless the profile names one other than the default.
+    void DressSkin(engine::SceneObject* skin);
 
     void describe(engine::Fields& f) override;
     void onCreate() override;

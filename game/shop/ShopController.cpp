@@ -11,6 +11,7 @@
 #include "engine/net/NetworkService.h"
 #include "game/fight/CharacterPart.h"
 #include "game/persistence/ResourceManager.h"
+#include "game/shop/HandleMaterials.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/SkinInfo.h"
 #include "game/shop/WeaponInfo.h"
@@ -74,6 +75,9 @@ void ShopController::SetSkin(const SkinData* skinData) {
                                                            playerParent.get())
                                    : nullptr;
     resources->PlayerData().currentSkin = skinData->name;
+    // The outfit shop's picks show on the displayed skin: the profile on the anchor dresses it.
+    if (auto* outfit = playerParent->sceneObject().getComponent<HandleMaterials>(); outfit && currentSkin)
+        outfit->DressSkin(currentSkin.get());
 
     if (resources->weaponInfo) {
         const std::shared_ptr<ShopItemData> held = resources->weaponInfo->GetDataByname(resources->PlayerData().currentWeapon);

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/racer/RunnerFixture.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "game/persistence/PlayerData.h"
 #include "game/raceflow/HandleClassement.h"
 #include "game/racer/CanvasPlayerFollow.h"
 #include "game/racer/UIWorldSpace.h"
@@ -103,7 +106,7 @@ TEST(RacerTemplate, CarriesTheOverheadLabelAndTheFinishCamera) {
         bool badge;
     };
     // The local racer's place is on the playing screen from the race start, so its badge is off.
-    for (Case c : {Case{"templates/Racer", "You", false}, Case{"templates/Bot", "", true}}) {
+    for (Case c : {Case{"templates/Racer", "You", false}, Case{"templates/Bot", nullptr, true}}) {
         SCOPED_TRACE(c.templatePath);
         RunnerWorld w;
         engine::SceneObject* racer = w.runtime.instantiate(c.templatePath, vec3(0, 0, 30));
@@ -117,7 +120,13 @@ TEST(RacerTemplate, CarriesTheOverheadLabelAndTheFinishCamera) {
         ASSERT_TRUE(label);
         EXPECT_EQ(label->sceneObject().getComponent<UIWorldSpace>()->attachTo.get(), head);
         auto* name = racer->transform().find("RacerLabel/Label/Name")->sceneObject().getComponent<engine::ui::Text>();
-        EXPECT_EQ(name->text(), c.name);
+        if (c.name) {
+            EXPECT_EQ(name->text(), c.name);
+        } else {  // a bot shows the name its PlayerData drew from the bot-name table
+            const std::vector<std::string>& table = racer->getComponent<PlayerData>()->botsNames;
+            EXPECT_NE(std::find(table.begin(), table.end(), name->text()), table.end()) << name->text();
+            EXPECT_EQ(name->text(), racer->getComponent<PlayerData>()->username);
+        }
         EXPECT_EQ(racer->transform().find("RacerLabel/Label/PlaceBadge")->sceneObject().activeSelf(), c.badge);
 
         auto* standings = racer->getComponent<HandleClassement>();
