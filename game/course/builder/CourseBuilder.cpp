@@ -23,7 +23,7 @@ constexpr double kStartDeckLength = 40;
 const char* const kFinishPlatform = "templates/fight/FinishPlatform";
 constexpr int kRowLength = 8;
 constexpr double kPlatformLength = 97;
-constexpr double kSpeedInc = 0.001;
+constexpr double kSpeedInc = 0.0006;
 // Track between the finish line (where the finish approach ends) and the platform: leaving the
 // approach pauses the racer's tweens at the end of that frame, which must not catch the platform's
 // pull onto the finish point.
@@ -113,9 +113,9 @@ ojson cameras(const Palette& p) {
     return ojson::array({main, follow, sun, settings});
 }
 
-// Every racer's speed factor grows by this much a frame from the start: about 0.06 a second, so a
-// racer runs some four times its base speed after a minute and the course's holes and walls stay
-// within what a physics step of 0.02 s resolves.
+// Every racer's speed factor grows by this much a frame from the start: about 0.036 a second, so a
+// racer runs some three times its base speed after a minute (and a bot a little more); faster, the sensors stretched ahead of it
+// start inside the obstacle they should see and the holes outgrow a physics step of 0.02 s.
 ojson pace() {
     ojson p = component("PlayerSpeedAdjust");
     p["fields"]["speedInc"] = num(kSpeedInc);

@@ -26,12 +26,13 @@ using ojson = nlohmann::ordered_json;
 // them, and GameManager's basePoint and plusPoint, from which the row's points are counted.
 // Segment types and their parameters (lengths in world units along +Z, defaults in brackets):
 //   run       length [30]                       plain track
-//   vault     rows [1], spacing [14], layout ["full" | "stagger"]   low obstacles to jump over
+//   vault     rows [1], spacing [16], layout ["full" | "stagger"]   low obstacles to jump over
 //   slide     bars [1], spacing [16]            bars to slide under
 //   gap       length [6]                        a hole to jump
 //   sideWalls length [14]                       a hole with a wall on either side to run along
 //   climb     count [1], spacing [20]           walls across the track to climb
-//   booster   x [0], length [36]                a speed strip in a lane, with its bot zone
+//   booster   x [0], length [60]                a speed strip in a lane 24 in, with its bot zone
+//                                               before it and room to land after it
 //   jumpPad   gap [12]                          a pad across the track in front of a hole
 //   glass     panes [1], spacing [20]           panes of loose glass to break through
 //   gunPickup x [0], length [30]                a gun to pick up in a lane, half way along

@@ -10,6 +10,7 @@ namespace {
 
 const char* const kTemplates = "templates/course/";
 constexpr double kWallsPastHole = 8;
+constexpr double kBoosterLead = 24;
 
 ojson materials(const std::string& name) { return ojson::array({"materials/" + name}); }
 
@@ -151,7 +152,7 @@ bool CourseWriter::run(const json& s, std::string& error) {
 
 bool CourseWriter::vault(const json& s, std::string& error) {
     double rows, spacing;
-    if (!numberParam(s, "rows", 1, 1, 20, rows, error) || !numberParam(s, "spacing", 14, 8, 100, spacing, error))
+    if (!numberParam(s, "rows", 1, 1, 20, rows, error) || !numberParam(s, "spacing", 16, 14, 100, spacing, error))
         return false;
     std::string layout = s.contains("layout") && s["layout"].is_string() ? s["layout"].get<std::string>() : "";
     if (!s.contains("layout")) layout = "full";
@@ -176,7 +177,7 @@ bool CourseWriter::vault(const json& s, std::string& error) {
 
 bool CourseWriter::slide(const json& s, std::string& error) {
     double bars, spacing;
-    if (!numberParam(s, "bars", 1, 1, 20, bars, error) || !numberParam(s, "spacing", 16, 8, 100, spacing, error))
+    if (!numberParam(s, "bars", 1, 1, 20, bars, error) || !numberParam(s, "spacing", 16, 14, 100, spacing, error))
         return false;
     const double start = z_;
     for (int i = 0; i < static_cast<int>(bars); ++i) {
@@ -208,7 +209,7 @@ bool CourseWriter::sideWalls(const json& s, std::string& error) {
 
 bool CourseWriter::climb(const json& s, std::string& error) {
     double count, spacing;
-    if (!numberParam(s, "count", 1, 1, 10, count, error) || !numberParam(s, "spacing", 20, 12, 100, spacing, error))
+    if (!numberParam(s, "count", 1, 1, 10, count, error) || !numberParam(s, "spacing", 20, 18, 100, spacing, error))
         return false;
     const double start = z_;
     for (int i = 0; i < static_cast<int>(count); ++i) {
@@ -223,9 +224,9 @@ bool CourseWriter::climb(const json& s, std::string& error) {
 
 bool CourseWriter::booster(const json& s, std::string& error) {
     double x, length;
-    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 36, 30, 200, length, error)) return false;
-    // The strip near the end; its zone reaches back over the segment's track.
-    course_.push_back(instance(std::string(kTemplates) + "Booster", "Booster", x, 0, z_ + length - 8));
+    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 60, 50, 200, length, error)) return false;
+    // The bot zone reaches 22 back from the strip; a boosted bot leaps, so clear track lies ahead of it.
+    course_.push_back(instance(std::string(kTemplates) + "Booster", "Booster", x, 0, z_ + kBoosterLead));
     track(length);
     return true;
 }
@@ -243,7 +244,7 @@ bool CourseWriter::jumpPad(const json& s, std::string& error) {
 
 bool CourseWriter::glass(const json& s, std::string& error) {
     double panes, spacing;
-    if (!numberParam(s, "panes", 1, 1, 10, panes, error) || !numberParam(s, "spacing", 20, 10, 100, spacing, error))
+    if (!numberParam(s, "panes", 1, 1, 10, panes, error) || !numberParam(s, "spacing", 20, 16, 100, spacing, error))
         return false;
     const double start = z_;
     for (int i = 0; i < static_cast<int>(panes); ++i)
