@@ -85,6 +85,11 @@ TEST_F(PlayerDataTest, BotsTakeANameFromTheTableAndRandomClothesButKeepTheirSkin
         EXPECT_EQ(bot.slot(0), "ModelSkin");
         EXPECT_TRUE(outfit.count(bot.slot(1))) << bot.slot(1);
         EXPECT_TRUE(outfit.count(bot.slot(2))) << bot.slot(2);
+        // Garments only: never the skin tone, never the see-through "no garment".
+        for (int slot : {1, 2}) {
+            EXPECT_NE(bot.slot(slot), "PlayerMainMaterial");
+            EXPECT_NE(bot.slot(slot), "TottalyTransparent");
+        }
         shirtsSeen.insert(bot.slot(2));
         namesSeen.insert(bot.data->username);
     }
