@@ -8,14 +8,13 @@
 // sensors, plus one Bullet world step. The ratio of the two is the engine's and the game's cost over
 // the physics floor.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -45,8 +44,8 @@ std::string slurp(const fs::path& file) {
 
 // Level 5 with `racers` racers (one local, the rest bots), written once to a temporary scene file.
 fs::path levelFile(int racers) {
-    const fs::path out = fs::temp_directory_path() /
-                         ("vaultrun-bench-" + std::to_string(::getpid()) + "-" + std::to_string(racers) + ".json");
+    const fs::path out = fs::temp_directory_path() / ("vaultrun-bench-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(racers) + ".json");
     if (fs::exists(out)) return out;
     nlohmann::json d = nlohmann::json::parse(slurp(fs::path(VAULTRUN_CONTENT_DIR) / "courses/Level_5.json"));
     d["bots"] = racers - 1;
@@ -70,7 +69,10 @@ struct SimLevel {
         runtime.createObject("FromZero")->addComponent<DontDestroy>();
         restart();
     }
-    ~SimLevel() { std::error_code ec; fs::remove(file, ec); }
+    ~SimLevel() {
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
 
     void restart() {
         std::string error;
@@ -102,7 +104,9 @@ void BM_SimFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["rays/frame"] =
-        frames ? static_cast<double>(level.physics().rayQueryCount() - raysBefore) / static_cast<double>(frames) : 0;
+        frames
+            ? static_cast<double>(level.physics().rayQueryCount() - raysBefore) / static_cast<double>(frames)
+            : 0;
 }
 BENCHMARK(BM_SimFrame)->Arg(8)->Unit(benchmark::kMicrosecond);
 
@@ -115,7 +119,8 @@ void BM_SimFrameBulletFloor(benchmark::State& state) {
     // The rays a frame really casts, counted on the engine's world.
     const long long before = level.physics().rayQueryCount();
     for (long long i = 0; i < kRayCountFrames; ++i) level.frame();
-    const long long raysPerFrame = (level.physics().rayQueryCount() - before + kRayCountFrames / 2) / kRayCountFrames;
+    const long long raysPerFrame =
+        (level.physics().rayQueryCount() - before + kRayCountFrames / 2) / kRayCountFrames;
 
     btDiscreteDynamicsWorld& bullet = level.physics().impl().world();
     std::vector<Ray> rays;
@@ -140,7 +145,8 @@ void BM_SimFrameBulletFloor(benchmark::State& state) {
         saved.clear();
         for (int i = 0; i < bullet.getNumCollisionObjects(); ++i)
             if (btRigidBody* body = btRigidBody::upcast(bullet.getCollisionObjectArray()[i]))
-                saved.push_back({body, body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity()});
+                saved.push_back(
+                    {body, body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity()});
         state.ResumeTiming();
 
         for (long long i = 0; i < raysPerFrame && !rays.empty(); ++i) {

@@ -22,7 +22,9 @@ constexpr long long kLoadFrameCap = 60;
 // Frames between the level's first frame and the touch: every start-up call has run by then.
 constexpr long long kSettleFrames = 5;
 
-double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
+double rounded(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
 
 // The centre of the start area on the screen; false when the level has none.
 bool startAreaPoint(engine::Runtime& runtime, engine::vec2& point) {
@@ -36,7 +38,8 @@ bool startAreaPoint(engine::Runtime& runtime, engine::vec2& point) {
 
 }  // namespace
 
-bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_json& report, std::string& error) {
+bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_json& report,
+                       std::string& error) {
     engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
     runtime.makeCurrent();
     engine::HeadlessHost host(runtime);
@@ -59,8 +62,10 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     // As the level map does: the level number first, then the level itself.
     ResourceManager::Instance()->currentLevel = options.level;
     runtime.loadScene(level);
-    if (!host.runUntil([&] { return runtime.activeScene().name == level && GameManager::Instance(); }, kLoadFrameCap)) {
-        error = "level '" + level + "' did not open (no GameManager, or it sent the game back to the boot scene)";
+    if (!host.runUntil([&] { return runtime.activeScene().name == level && GameManager::Instance(); },
+                       kLoadFrameCap)) {
+        error =
+            "level '" + level + "' did not open (no GameManager, or it sent the game back to the boot scene)";
         return false;
     }
     host.runFrames(kSettleFrames);
@@ -95,7 +100,8 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     host.runUntil(
         [&] {
             const double now = engine::Time::timeAsDouble();
-            if (RaceReport::finished(runtime)) return now >= RaceReport::endTime() + options.linger || now - started >= options.maxSeconds;
+            if (RaceReport::finished(runtime))
+                return now >= RaceReport::endTime() + options.linger || now - started >= options.maxSeconds;
             return now - started >= options.maxSeconds;
         },
         frameCap);

@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // One race of a level without a window, as a player would start it: the boot scene, the home scene,
 // the level loaded from there, a touch on the start area; then frames at 1/60 s until the level ends
@@ -20,7 +19,8 @@ struct HeadlessRaceOptions {
 class HeadlessRace {
 public:
     // The report, its keys in this order: {"level", "seed", "result": "victory" | "defeat" | "timeout",
-    // "gameTime", "finalTime", "frames", "racers" (see RaceReport::racers)}; or false with the reason when the race could not be run (no
-    // such level, a boot flow that never reaches the home scene, no start area).
+    // "gameTime", "finalTime", "frames", "racers" (see RaceReport::racers)}; or false with the reason when
+    // the race could not be run (no such level, a boot flow that never reaches the home scene, no start
+    // area).
     static bool run(const HeadlessRaceOptions& options, nlohmann::ordered_json& report, std::string& error);
 };

@@ -33,7 +33,9 @@ void onGameEnd(bool isVictory) {
     g_watch.endTime = engine::Time::timeAsDouble();
 }
 
-double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
+double rounded(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
 
 struct Racer {
     engine::SceneObject* object;
@@ -77,9 +79,13 @@ bool RaceReport::finished(engine::Runtime& runtime) {
     return g_watch.ended;
 }
 
-bool RaceReport::victory() { return g_watch.victory; }
+bool RaceReport::victory() {
+    return g_watch.victory;
+}
 
-double RaceReport::endTime() { return g_watch.endTime; }
+double RaceReport::endTime() {
+    return g_watch.endTime;
+}
 
 nlohmann::ordered_json RaceReport::racers(engine::Runtime& runtime) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();

@@ -23,8 +23,10 @@ void FinishLineSc::onTriggerEnter(engine::Collider& other) {
     const bool player = racer.compareTag("Player");
     if (!player && !racer.compareTag("Bot")) return;
 
-    if (Classement* table = standings(runtime())) table->RacingFinishedForMe(&racer);
-    else engine::Log::warning("FinishLineSc: no standings in the level; '" + racer.name() + "' gets no place");
+    if (Classement* table = standings(runtime()))
+        table->RacingFinishedForMe(&racer);
+    else
+        engine::Log::warning("FinishLineSc: no standings in the level; '" + racer.name() + "' gets no place");
 
     auto* place = racer.getComponent<HandleClassement>();
     if (!place) {

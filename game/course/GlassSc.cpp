@@ -7,7 +7,9 @@
 
 VAULTRUN_COMPONENT(GlassSc);
 
-void GlassSc::describe(engine::Fields& f) { f.field("glassParts", glassParts); }
+void GlassSc::describe(engine::Fields& f) {
+    f.field("glassParts", glassParts);
+}
 
 void GlassSc::onTriggerEnter(engine::Collider& other) {
     const engine::SceneObject& racer = other.sceneObject();

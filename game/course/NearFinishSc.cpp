@@ -10,10 +10,14 @@
 VAULTRUN_COMPONENT(NearFinishSc);
 
 namespace {
-bool isRacer(const engine::SceneObject& o) { return o.compareTag("Player") || o.compareTag("Bot"); }
+bool isRacer(const engine::SceneObject& o) {
+    return o.compareTag("Player") || o.compareTag("Bot");
+}
 }  // namespace
 
-void NearFinishSc::describe(engine::Fields& f) { f.field("finishPoint", finishPoint); }
+void NearFinishSc::describe(engine::Fields& f) {
+    f.field("finishPoint", finishPoint);
+}
 
 void NearFinishSc::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& racer = other.sceneObject();
@@ -29,8 +33,10 @@ void NearFinishSc::onTriggerEnter(engine::Collider& other) {
     }
     control->startRotatingTowardsFinish(finishPoint.get());
     if (!racer.compareTag("Bot")) return;
-    if (auto* ai = racer.getComponent<AIMoving>()) ai->directToFinish = true;
-    else engine::Log::error("NearFinishSc: bot '" + racer.name() + "' has no AIMoving");
+    if (auto* ai = racer.getComponent<AIMoving>())
+        ai->directToFinish = true;
+    else
+        engine::Log::error("NearFinishSc: bot '" + racer.name() + "' has no AIMoving");
 }
 
 void NearFinishSc::onTriggerExit(engine::Collider& other) {

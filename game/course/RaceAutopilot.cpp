@@ -22,8 +22,10 @@ void RaceAutopilot::onStart() {
     }
     if (referenceMovingSpeed <= 0)
         if (engine::SceneObject* bot = runtime().findWithTag("Bot"))
-            if (auto* botControl = bot->getComponent<PlayerControl>()) referenceMovingSpeed = botControl->movingSpeed;
-    engine::SceneObject* set = runtime().instantiate(sensorTemplate.path, std::nullopt, std::nullopt, &transform());
+            if (auto* botControl = bot->getComponent<PlayerControl>())
+                referenceMovingSpeed = botControl->movingSpeed;
+    engine::SceneObject* set =
+        runtime().instantiate(sensorTemplate.path, std::nullopt, std::nullopt, &transform());
     if (!set) {
         engine::Log::error("RaceAutopilot: no sensor template '" + sensorTemplate.path + "'");
         return;
@@ -32,7 +34,8 @@ void RaceAutopilot::onStart() {
     set->transform().setLocalRotation(engine::quat(1, 0, 0, 0));
     for (int i = 0; i < 7; ++i) {
         const char* name = AIMoving::sensorName(static_cast<AIMoving::Sensor>(i));
-        if (engine::Transform* t = set->transform().find(name)) sensors_[size_t(i)] = t->sceneObject().getComponent<RaycastObservor>();
+        if (engine::Transform* t = set->transform().find(name))
+            sensors_[size_t(i)] = t->sceneObject().getComponent<RaycastObservor>();
     }
     startRoutine("steering", steering());
 }
@@ -54,7 +57,9 @@ engine::Routine RaceAutopilot::steering() {
         std::optional<AIMoving::SteeringStep> step = AIMoving::steer(state, read);
         if (!step) co_return;
         botHorMove_ = step->horMove;
-        const float scale = referenceMovingSpeed > 0 && control->movingSpeed > 0 ? referenceMovingSpeed / control->movingSpeed : 1;
+        const float scale = referenceMovingSpeed > 0 && control->movingSpeed > 0
+                                ? referenceMovingSpeed / control->movingSpeed
+                                : 1;
         control->horMove = botHorMove_ * scale;
         co_await engine::waitSeconds(step->wait);
     }

@@ -24,7 +24,8 @@ constexpr int kSpeedRaises = 20;
 constexpr double kFactorInterval = 3;
 
 // The first of the two sensors that hits, read lazily; nothing when a read meets a missing sensor.
-std::optional<bool> eitherHits(const AIMoving::SensorRead& read, AIMoving::Sensor first, AIMoving::Sensor second) {
+std::optional<bool> eitherHits(const AIMoving::SensorRead& read, AIMoving::Sensor first,
+                               AIMoving::Sensor second) {
     std::optional<bool> a = read(first);
     if (!a || *a) return a;
     return read(second);
@@ -82,26 +83,40 @@ std::optional<AIMoving::SteeringStep> AIMoving::steer(const SteeringState& s, co
 
 const char* AIMoving::sensorName(Sensor sensor) {
     switch (sensor) {
-        case Sensor::ForwardDown: return "rayForwardDown";
-        case Sensor::Right: return "rayRight";
-        case Sensor::RightForward: return "rayRightForward";
-        case Sensor::RightForwardNear: return "rayRightForwardNear";
-        case Sensor::Left: return "rayLeft";
-        case Sensor::LeftForward: return "rayLeftForward";
-        case Sensor::LeftForwardNear: return "rayLeftForwardNear";
+        case Sensor::ForwardDown:
+            return "rayForwardDown";
+        case Sensor::Right:
+            return "rayRight";
+        case Sensor::RightForward:
+            return "rayRightForward";
+        case Sensor::RightForwardNear:
+            return "rayRightForwardNear";
+        case Sensor::Left:
+            return "rayLeft";
+        case Sensor::LeftForward:
+            return "rayLeftForward";
+        case Sensor::LeftForwardNear:
+            return "rayLeftForwardNear";
     }
     return "?";
 }
 
 RaycastObservor* AIMoving::sensor(Sensor which) const {
     switch (which) {
-        case Sensor::ForwardDown: return rayForwardDown.get();
-        case Sensor::Right: return rayRight.get();
-        case Sensor::RightForward: return rayRightForward.get();
-        case Sensor::RightForwardNear: return rayRightForwardNear.get();
-        case Sensor::Left: return rayLeft.get();
-        case Sensor::LeftForward: return rayLeftForward.get();
-        case Sensor::LeftForwardNear: return rayLeftForwardNear.get();
+        case Sensor::ForwardDown:
+            return rayForwardDown.get();
+        case Sensor::Right:
+            return rayRight.get();
+        case Sensor::RightForward:
+            return rayRightForward.get();
+        case Sensor::RightForwardNear:
+            return rayRightForwardNear.get();
+        case Sensor::Left:
+            return rayLeft.get();
+        case Sensor::LeftForward:
+            return rayLeftForward.get();
+        case Sensor::LeftForwardNear:
+            return rayLeftForwardNear.get();
     }
     return nullptr;
 }
@@ -116,12 +131,16 @@ std::optional<bool> AIMoving::readSensor(Sensor which) {
 }
 
 void AIMoving::describe(engine::Fields& f) {
-    f.field("rayForwardDown", rayForwardDown).field("rayRight", rayRight).field("rayRightForward", rayRightForward);
+    f.field("rayForwardDown", rayForwardDown)
+        .field("rayRight", rayRight)
+        .field("rayRightForward", rayRightForward);
     f.field("rayRightForwardNear", rayRightForwardNear).field("rayLeft", rayLeft);
     f.field("rayLeftForward", rayLeftForward).field("rayLeftForwardNear", rayLeftForwardNear);
     f.field("priorityDirection", priorityDirection).field("changingPriority", changingPriority);
     f.field("timeBetweenChanges", timeBetweenChanges);
-    f.field("collect", collect).field("collectDirection", collectDirection).field("directToFinish", directToFinish);
+    f.field("collect", collect)
+        .field("collectDirection", collectDirection)
+        .field("directToFinish", directToFinish);
     f.property("randomHorMovSpeed", [this] { return engine::json(randomHorMovSpeed); });
     f.method("startChangingPriority", &AIMoving::startChangingPriority);
 }
@@ -133,8 +152,10 @@ void AIMoving::startChangingPriority() {
 void AIMoving::onCreate() {
     if (engine::Random::range(0, 2) == 1) priorityDirection = -1;
     playerControl = getComponent<PlayerControl>();
-    if (playerControl) playerControl->NOT_CONTROLLING = true;
-    else engine::Log::error("AIMoving on '" + sceneObject().name() + "' has no PlayerControl");
+    if (playerControl)
+        playerControl->NOT_CONTROLLING = true;
+    else
+        engine::Log::error("AIMoving on '" + sceneObject().name() + "' has no PlayerControl");
     for (engine::TrailRenderer* trail : getComponentsInChildren<engine::TrailRenderer>())
         trail->sceneObject().setActive(false);
     if (playerControl && playerControl->vfxParent) playerControl->vfxParent->setActive(false);
@@ -155,7 +176,8 @@ engine::Routine AIMoving::laterUpdateOptimised() {
             engine::Log::error("AIMoving on '" + sceneObject().name() + "' steers no PlayerControl");
             co_return;
         }
-        SteeringState state{control->horMove, priorityDirection, randomHorMovSpeed, directToFinish, collect, collectDirection};
+        SteeringState state{control->horMove, priorityDirection, randomHorMovSpeed,
+                            directToFinish,   collect,           collectDirection};
         std::optional<SteeringStep> step = steer(state, [this](Sensor s) { return readSensor(s); });
         if (!step) co_return;
         control->horMove = step->horMove;

@@ -22,7 +22,15 @@ class RaycastObservor;
 class AIMoving : public engine::Component {
 public:
     // The sensors, by the names the scene data uses.
-    enum class Sensor { ForwardDown, Right, RightForward, RightForwardNear, Left, LeftForward, LeftForwardNear };
+    enum class Sensor {
+        ForwardDown,
+        Right,
+        RightForward,
+        RightForwardNear,
+        Left,
+        LeftForward,
+        LeftForwardNear
+    };
 
     // What one pass of the steering loop reads besides the sensors.
     struct SteeringState {

@@ -31,14 +31,20 @@ constexpr double kLineToPlatform = 4;
 // Just past the platform's finish point (8 in) and short of its first enemy (14 in).
 constexpr double kBarrierOnPlatform = 9.6;
 
-ojson ref(int id) { return ojson{{"ref", id}}; }
-ojson ref(int id, const std::string& path) { return ojson{{"ref", id}, {"path", path}}; }
+ojson ref(int id) {
+    return ojson{{"ref", id}};
+}
+ojson ref(int id, const std::string& path) {
+    return ojson{{"ref", id}, {"path", path}};
+}
 ojson colour(const std::vector<double>& c) {
     ojson a = ojson::array();
     for (double v : c) a.push_back(num(v));
     return a;
 }
-ojson component(const std::string& type) { return ojson{{"type", type}}; }
+ojson component(const std::string& type) {
+    return ojson{{"type", type}};
+}
 
 bool intParam(const json& d, const char* key, int fallback, int min, int max, int& out, std::string& error) {
     if (!d.contains(key)) {
@@ -114,8 +120,9 @@ ojson cameras(const Palette& p) {
 }
 
 // Every racer's speed factor grows by this much a frame from the start: about 0.036 a second, so a
-// racer runs some three times its base speed after a minute (and a bot a little more); faster, the sensors stretched ahead of it
-// start inside the obstacle they should see and the holes outgrow a physics step of 0.02 s.
+// racer runs some three times its base speed after a minute (and a bot a little more); faster, the sensors
+// stretched ahead of it start inside the obstacle they should see and the holes outgrow a physics step of
+// 0.02 s.
 ojson pace() {
     ojson p = component("PlayerSpeedAdjust");
     p["fields"]["speedInc"] = num(kSpeedInc);
@@ -185,8 +192,8 @@ void scenery(CourseWriter& w, double end) {
             ojson island;
             island["name"] = "Island " + std::to_string(n++);
             island["position"] = vec(x, top, z + w.random() * 10);
-            auto part = [](const std::string& name, const std::string& mesh, const std::string& mat, ojson pos,
-                           ojson scale) {
+            auto part = [](const std::string& name, const std::string& mesh, const std::string& mat,
+                           ojson pos, ojson scale) {
                 ojson o;
                 o["name"] = name;
                 o["position"] = std::move(pos);
@@ -199,12 +206,15 @@ void scenery(CourseWriter& w, double end) {
                 return o;
             };
             ojson kids = ojson::array();
-            kids.push_back(part("Rock", "Cylinder", material, vec(0, -height / 2, 0), vec(width, height / 2, width)));
-            kids.push_back(part("Grass", "Cylinder", "Ground", vec(0, 0.05, 0), vec(width + 0.3, 0.1, width + 0.3)));
+            kids.push_back(
+                part("Rock", "Cylinder", material, vec(0, -height / 2, 0), vec(width, height / 2, width)));
+            kids.push_back(
+                part("Grass", "Cylinder", "Ground", vec(0, 0.05, 0), vec(width + 0.3, 0.1, width + 0.3)));
             if (w.random() < 0.6) {
                 const double crown = 1.6 + w.random() * 1.4;
                 kids.push_back(part("Trunk", "Cylinder", "Dark", vec(0, 0.9, 0), vec(0.35, 0.8, 0.35)));
-                kids.push_back(part("Crown", "Sphere", "Green", vec(0, 1.6 + crown / 2, 0), vec(crown, crown, crown)));
+                kids.push_back(
+                    part("Crown", "Sphere", "Green", vec(0, 1.6 + crown / 2, 0), vec(crown, crown, crown)));
             }
             island["children"] = std::move(kids);
             w.scenery().push_back(std::move(island));
@@ -214,7 +224,9 @@ void scenery(CourseWriter& w, double end) {
 
 }  // namespace
 
-std::string CourseBuilder::sceneName(int level) { return "Level_" + std::to_string(level); }
+std::string CourseBuilder::sceneName(int level) {
+    return "Level_" + std::to_string(level);
+}
 
 bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     if (!d.is_object()) {
@@ -226,8 +238,8 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         error = "\"level\" is missing";
         return false;
     }
-    if (!intParam(d, "level", 1, 1, 999, level, error) || !intParam(d, "maxLevel", 3, 1, 999, maxLevel, error) ||
-        !intParam(d, "bots", 5, 0, 11, bots, error))
+    if (!intParam(d, "level", 1, 1, 999, level, error) ||
+        !intParam(d, "maxLevel", 3, 1, 999, maxLevel, error) || !intParam(d, "bots", 5, 0, 11, bots, error))
         return false;
     if (d.contains("theme") && !d["theme"].is_string()) {
         error = "\"theme\" must be a name";
@@ -251,7 +263,8 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         return false;
     }
     if (!numberParam(finish, "approach", 24, 10, 60, approach, error) ||
-        !intParam(finish, "enemies", kRowLength, 1, kRowLength, enemies, error) || !intParam(finish, "basePoint", 50, 0, 100000, basePoint, error) ||
+        !intParam(finish, "enemies", kRowLength, 1, kRowLength, enemies, error) ||
+        !intParam(finish, "basePoint", 50, 0, 100000, basePoint, error) ||
         !intParam(finish, "plusPoint", 4, 0, 100000, plusPoint, error)) {
         error = "finish: " + error;
         return false;
@@ -274,7 +287,8 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     // The finish: the approach steers racers at the finish point, the line ends their race, the
     // platform holds the fight: its row of enemies (the first `enemies` of them take part) and the boss.
     const double approachStart = w.z();
-    ojson near = w.instance(std::string(kTemplates) + "FinishApproach", "Finish Approach", 0, 0, approachStart);
+    ojson near =
+        w.instance(std::string(kTemplates) + "FinishApproach", "Finish Approach", 0, 0, approachStart);
     near["scale"] = vec(1, 1, approach / 10);
     ojson point;
     point["type"] = "NearFinishSc";
@@ -282,7 +296,8 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     near["overrides"] = ojson::array({point});
     w.track(approach + kLineToPlatform + 0.5);
     w.course().push_back(std::move(near));
-    w.course().push_back(w.instance(std::string(kTemplates) + "FinishLine", "Finish Line", 0, 0, approachStart + approach));
+    w.course().push_back(
+        w.instance(std::string(kTemplates) + "FinishLine", "Finish Line", 0, 0, approachStart + approach));
     const double platformStart = approachStart + approach + kLineToPlatform;
     const double end = platformStart + kPlatformLength;
     ojson platform = w.instance(kFinishPlatform, "Finish Platform", 0, 0, platformStart, kFinishPlatformId);
@@ -323,7 +338,8 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     objects.push_back(std::move(platform));
     // Racers that arrive after the first stop just behind it, out of the row's way: the barrier is on
     // the layer that neither their sensors nor the fight's ray see.
-    objects.push_back(w.instance(std::string(kTemplates) + "FightBarrier", "Fight Barrier", 0, 0, platformStart + kBarrierOnPlatform));
+    objects.push_back(w.instance(std::string(kTemplates) + "FightBarrier", "Fight Barrier", 0, 0,
+                                 platformStart + kBarrierOnPlatform));
     ojson dead = w.instance(std::string(kTemplates) + "DeadPlane", "Dead Plane", 0, -14, -80);
     // Well beyond the back wall too: a racer thrown over it falls in and is revived.
     dead["scale"] = vec(1, 1, (end + 480) / 10);
@@ -368,7 +384,8 @@ std::string formatAt(const ojson& v, size_t indent) {
     bool first = true;
     if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
-            s += (first ? "" : ",\n") + pad + ojson(it.key()).dump() + ": " + formatAt(it.value(), indent + 2);
+            s +=
+                (first ? "" : ",\n") + pad + ojson(it.key()).dump() + ": " + formatAt(it.value(), indent + 2);
             first = false;
         }
     } else {
@@ -382,6 +399,8 @@ std::string formatAt(const ojson& v, size_t indent) {
 
 }  // namespace
 
-std::string CourseBuilder::format(const ojson& value) { return formatAt(value, 0) + "\n"; }
+std::string CourseBuilder::format(const ojson& value) {
+    return formatAt(value, 0) + "\n";
+}
 
 }  // namespace course

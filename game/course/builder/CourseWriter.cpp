@@ -12,7 +12,9 @@ const char* const kTemplates = "templates/course/";
 constexpr double kWallsPastHole = 8;
 constexpr double kBoosterLead = 24;
 
-ojson materials(const std::string& name) { return ojson::array({"materials/" + name}); }
+ojson materials(const std::string& name) {
+    return ojson::array({"materials/" + name});
+}
 
 ojson rendererOverride(const std::string& path, const std::string& material) {
     ojson o;
@@ -31,7 +33,9 @@ ojson num(double v) {
     return r;
 }
 
-ojson vec(double x, double y, double z) { return ojson::array({num(x), num(y), num(z)}); }
+ojson vec(double x, double y, double z) {
+    return ojson::array({num(x), num(y), num(z)});
+}
 
 bool numberParam(const json& s, const char* key, double fallback, double min, double max, double& out,
                  std::string& error) {
@@ -41,8 +45,8 @@ bool numberParam(const json& s, const char* key, double fallback, double min, do
     }
     const json& v = s[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min || v.get<double>() > max) {
-        error = std::string("\"") + key + "\" must be a number from " + std::to_string(static_cast<int>(min)) + " to " +
-                std::to_string(static_cast<int>(max));
+        error = std::string("\"") + key + "\" must be a number from " +
+                std::to_string(static_cast<int>(min)) + " to " + std::to_string(static_cast<int>(max));
         return false;
     }
     out = v.get<double>();
@@ -51,28 +55,63 @@ bool numberParam(const json& s, const char* key, double fallback, double min, do
 
 bool paletteFor(const std::string& theme, Palette& p) {
     if (theme == "day") {
-        p = {{"Orange", "Red", "Yellow", "Purple"}, "TrackEdge", "Blue", "Pink",
-             {0.22, 0.52, 0.95, 1}, {0.82, 0.91, 0.98, 1}, {0.72, 0.8, 0.88, 1}, {1, 0.96, 0.88, 1}, "Water"};
+        p = {{"Orange", "Red", "Yellow", "Purple"},
+             "TrackEdge",
+             "Blue",
+             "Pink",
+             {0.22, 0.52, 0.95, 1},
+             {0.82, 0.91, 0.98, 1},
+             {0.72, 0.8, 0.88, 1},
+             {1, 0.96, 0.88, 1},
+             "Water"};
     } else if (theme == "sunset") {
-        p = {{"Purple", "Pink", "Yellow", "Red"}, "Orange", "Pink", "Purple",
-             {0.36, 0.3, 0.75, 1}, {1.0, 0.68, 0.52, 1}, {0.85, 0.6, 0.55, 1}, {1, 0.82, 0.66, 1}, "Water"};
+        p = {{"Purple", "Pink", "Yellow", "Red"},
+             "Orange",
+             "Pink",
+             "Purple",
+             {0.36, 0.3, 0.75, 1},
+             {1.0, 0.68, 0.52, 1},
+             {0.85, 0.6, 0.55, 1},
+             {1, 0.82, 0.66, 1},
+             "Water"};
     } else if (theme == "dusk") {
-        p = {{"Yellow", "Orange", "Pink", "Green"}, "Purple", "Blue", "Blue",
-             {0.12, 0.16, 0.42, 1}, {0.55, 0.5, 0.78, 1}, {0.4, 0.42, 0.6, 1}, {0.85, 0.85, 1, 1}, "Water"};
+        p = {{"Yellow", "Orange", "Pink", "Green"},
+             "Purple",
+             "Blue",
+             "Blue",
+             {0.12, 0.16, 0.42, 1},
+             {0.55, 0.5, 0.78, 1},
+             {0.4, 0.42, 0.6, 1},
+             {0.85, 0.85, 1, 1},
+             "Water"};
     } else if (theme == "candy") {
-        p = {{"Blue", "Green", "Purple", "Orange"}, "Pink", "White", "Yellow",
-             {0.98, 0.55, 0.78, 1}, {1.0, 0.88, 0.93, 1}, {0.92, 0.75, 0.85, 1}, {1, 0.95, 0.95, 1}, "Water"};
+        p = {{"Blue", "Green", "Purple", "Orange"},
+             "Pink",
+             "White",
+             "Yellow",
+             {0.98, 0.55, 0.78, 1},
+             {1.0, 0.88, 0.93, 1},
+             {0.92, 0.75, 0.85, 1},
+             {1, 0.95, 0.95, 1},
+             "Water"};
     } else if (theme == "mint") {
-        p = {{"Red", "Purple", "Orange", "Blue"}, "Green", "Yellow", "Orange",
-             {0.2, 0.7, 0.68, 1}, {0.8, 0.97, 0.9, 1}, {0.65, 0.85, 0.8, 1}, {1, 1, 0.92, 1}, "Water"};
+        p = {{"Red", "Purple", "Orange", "Blue"},
+             "Green",
+             "Yellow",
+             "Orange",
+             {0.2, 0.7, 0.68, 1},
+             {0.8, 0.97, 0.9, 1},
+             {0.65, 0.85, 0.8, 1},
+             {1, 1, 0.92, 1},
+             "Water"};
     } else {
         return false;
     }
     return true;
 }
 
-ojson CourseWriter::instance(const std::string& templatePath, const std::string& name, double x, double y, double z,
-                             int id) const {
+ojson CourseWriter::instance(const std::string& templatePath, const std::string& name, double x, double y,
+                             double z, int id) const {
     ojson o;
     if (id) o["id"] = id;
     o["template"] = templatePath;
@@ -128,17 +167,28 @@ bool CourseWriter::segment(const json& s, std::string& error) {
     }
     const std::string type = s["type"].get<std::string>();
     bool ok = false;
-    if (type == "run") ok = run(s, error);
-    else if (type == "vault") ok = vault(s, error);
-    else if (type == "slide") ok = slide(s, error);
-    else if (type == "gap") ok = gap(s, error);
-    else if (type == "sideWalls") ok = sideWalls(s, error);
-    else if (type == "climb") ok = climb(s, error);
-    else if (type == "booster") ok = booster(s, error);
-    else if (type == "jumpPad") ok = jumpPad(s, error);
-    else if (type == "glass") ok = glass(s, error);
-    else if (type == "gunPickup") ok = gunPickup(s, error);
-    else error = "unknown segment type \"" + type + "\"";
+    if (type == "run")
+        ok = run(s, error);
+    else if (type == "vault")
+        ok = vault(s, error);
+    else if (type == "slide")
+        ok = slide(s, error);
+    else if (type == "gap")
+        ok = gap(s, error);
+    else if (type == "sideWalls")
+        ok = sideWalls(s, error);
+    else if (type == "climb")
+        ok = climb(s, error);
+    else if (type == "booster")
+        ok = booster(s, error);
+    else if (type == "jumpPad")
+        ok = jumpPad(s, error);
+    else if (type == "glass")
+        ok = glass(s, error);
+    else if (type == "gunPickup")
+        ok = gunPickup(s, error);
+    else
+        error = "unknown segment type \"" + type + "\"";
     ++segmentCount_;
     return ok;
 }
@@ -152,9 +202,11 @@ bool CourseWriter::run(const json& s, std::string& error) {
 
 bool CourseWriter::vault(const json& s, std::string& error) {
     double rows, spacing;
-    if (!numberParam(s, "rows", 1, 1, 20, rows, error) || !numberParam(s, "spacing", 16, 14, 100, spacing, error))
+    if (!numberParam(s, "rows", 1, 1, 20, rows, error) ||
+        !numberParam(s, "spacing", 16, 14, 100, spacing, error))
         return false;
-    std::string layout = s.contains("layout") && s["layout"].is_string() ? s["layout"].get<std::string>() : "";
+    std::string layout =
+        s.contains("layout") && s["layout"].is_string() ? s["layout"].get<std::string>() : "";
     if (!s.contains("layout")) layout = "full";
     if (layout != "full" && layout != "stagger") {
         error = "\"layout\" must be \"full\" or \"stagger\"";
@@ -177,7 +229,8 @@ bool CourseWriter::vault(const json& s, std::string& error) {
 
 bool CourseWriter::slide(const json& s, std::string& error) {
     double bars, spacing;
-    if (!numberParam(s, "bars", 1, 1, 20, bars, error) || !numberParam(s, "spacing", 16, 14, 100, spacing, error))
+    if (!numberParam(s, "bars", 1, 1, 20, bars, error) ||
+        !numberParam(s, "spacing", 16, 14, 100, spacing, error))
         return false;
     const double start = z_;
     for (int i = 0; i < static_cast<int>(bars); ++i) {
@@ -202,18 +255,21 @@ bool CourseWriter::sideWalls(const json& s, std::string& error) {
     // middle instead of dropping off the side where they end.
     ojson w = instance(std::string(kTemplates) + "SideWalls", "Side Walls", 0, 0, z_);
     w["scale"] = vec(1, 1, (length + kWallsPastHole) / 10);
-    w["overrides"] = ojson::array({rendererOverride("Wall L", palette_.walls), rendererOverride("Wall R", palette_.walls)});
+    w["overrides"] = ojson::array(
+        {rendererOverride("Wall L", palette_.walls), rendererOverride("Wall R", palette_.walls)});
     course_.push_back(std::move(w));
     return hole(length, error);
 }
 
 bool CourseWriter::climb(const json& s, std::string& error) {
     double count, spacing;
-    if (!numberParam(s, "count", 1, 1, 10, count, error) || !numberParam(s, "spacing", 20, 18, 100, spacing, error))
+    if (!numberParam(s, "count", 1, 1, 10, count, error) ||
+        !numberParam(s, "spacing", 20, 18, 100, spacing, error))
         return false;
     const double start = z_;
     for (int i = 0; i < static_cast<int>(count); ++i) {
-        ojson o = instance(std::string(kTemplates) + "ClimbWall", "Climb Wall", 0, 0, start + 12 + i * spacing);
+        ojson o =
+            instance(std::string(kTemplates) + "ClimbWall", "Climb Wall", 0, 0, start + 12 + i * spacing);
         o["overrides"] = ojson::array({rendererOverride("Block", palette_.walls)});
         course_.push_back(std::move(o));
     }
@@ -224,7 +280,8 @@ bool CourseWriter::climb(const json& s, std::string& error) {
 
 bool CourseWriter::booster(const json& s, std::string& error) {
     double x, length;
-    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 60, 50, 200, length, error)) return false;
+    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 60, 50, 200, length, error))
+        return false;
     // The bot zone reaches 22 back from the strip; a boosted bot leaps, so clear track lies ahead of it.
     course_.push_back(instance(std::string(kTemplates) + "Booster", "Booster", x, 0, z_ + kBoosterLead));
     track(length);
@@ -244,11 +301,13 @@ bool CourseWriter::jumpPad(const json& s, std::string& error) {
 
 bool CourseWriter::glass(const json& s, std::string& error) {
     double panes, spacing;
-    if (!numberParam(s, "panes", 1, 1, 10, panes, error) || !numberParam(s, "spacing", 20, 16, 100, spacing, error))
+    if (!numberParam(s, "panes", 1, 1, 10, panes, error) ||
+        !numberParam(s, "spacing", 20, 16, 100, spacing, error))
         return false;
     const double start = z_;
     for (int i = 0; i < static_cast<int>(panes); ++i)
-        course_.push_back(instance(std::string(kTemplates) + "GlassPane", "Glass Pane", 0, 0, start + 12 + i * spacing));
+        course_.push_back(
+            instance(std::string(kTemplates) + "GlassPane", "Glass Pane", 0, 0, start + 12 + i * spacing));
     track(12 + panes * spacing);
     return true;
 }
@@ -259,7 +318,8 @@ namespace course {
 
 bool CourseWriter::gunPickup(const json& s, std::string& error) {
     double x, length;
-    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 30, 20, 200, length, error)) return false;
+    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 30, 20, 200, length, error))
+        return false;
     // Floating at chest height half way along, where a racer in that lane runs through it.
     course_.push_back(instance("templates/guns/GunPickup", "Gun Pickup", x, 1.6, z_ + length / 2));
     track(length);

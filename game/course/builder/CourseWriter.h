@@ -80,7 +80,7 @@ private:
 
 // A number parameter of a segment: its default when absent, false when present but not a number in
 // [min, max].
-bool numberParam(const nlohmann::json& s, const char* key, double fallback, double min, double max, double& out,
-                 std::string& error);
+bool numberParam(const nlohmann::json& s, const char* key, double fallback, double min, double max,
+                 double& out, std::string& error);
 
 }  // namespace course

@@ -12,8 +12,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using course::CourseBuilder;
+using nlohmann::json;
 
 const fs::path kContent = VAULTRUN_CONTENT_DIR;
 
@@ -24,7 +24,9 @@ std::string slurp(const fs::path& file) {
     return ss.str();
 }
 
-json description(int level) { return json::parse(slurp(kContent / "courses" / ("Level_" + std::to_string(level) + ".json"))); }
+json description(int level) {
+    return json::parse(slurp(kContent / "courses" / ("Level_" + std::to_string(level) + ".json")));
+}
 
 // Every object of a scene, depth first.
 template <class F>
@@ -41,7 +43,8 @@ TEST(CourseBuilder, ReproducesTheCommittedLevelScenes) {
         ++levels;
         course::ojson scene;
         std::string error;
-        ASSERT_TRUE(CourseBuilder::build(json::parse(slurp(entry.path())), scene, error)) << entry.path() << ": " << error;
+        ASSERT_TRUE(CourseBuilder::build(json::parse(slurp(entry.path())), scene, error))
+            << entry.path() << ": " << error;
         const fs::path committed = kContent / "scenes" / (scene["name"].get<std::string>() + ".json");
         EXPECT_EQ(CourseBuilder::format(scene), slurp(committed))
             << committed << " is stale: run vaultrun-course build-all";
@@ -52,7 +55,8 @@ TEST(CourseBuilder, ReproducesTheCommittedLevelScenes) {
 TEST(CourseBuilder, TenLevelsInTheBuildListThatGrow) {
     const json build = json::parse(slurp(kContent / "build.json"));
     std::vector<std::string> names;
-    for (const auto& s : build["scenes"]) names.push_back(s.is_string() ? s.get<std::string>() : s["path"].get<std::string>());
+    for (const auto& s : build["scenes"])
+        names.push_back(s.is_string() ? s.get<std::string>() : s["path"].get<std::string>());
     double lastLength = 0;
     std::set<std::string> mixes;
     for (int n = 1; n <= 10; ++n) {
@@ -100,8 +104,9 @@ TEST(CourseBuilder, TheSceneHoldsTheLevelsParts) {
         });
     EXPECT_EQ(bots, 3);
     EXPECT_EQ(players, 1);
-    for (const char* t : {"templates/LevelUI", "templates/course/StartCube", "templates/course/FinishLine",
-                          "templates/course/FinishApproach", "templates/course/DeadPlane", "templates/course/Track"})
+    for (const char* t :
+         {"templates/LevelUI", "templates/course/StartCube", "templates/course/FinishLine",
+          "templates/course/FinishApproach", "templates/course/DeadPlane", "templates/course/Track"})
         EXPECT_TRUE(templates.count(t)) << t;
 }
 

@@ -44,9 +44,9 @@ TEST_F(CourseElements, PlayerBoostIsTakenBackByTheSameAmount) {
         float during, after;
     };
     const std::vector<Case> cases = {
-        {1, true, 2, 1.05f},   // a fresh booster: exactly 2, then the old factor plus 0.05
-        {3, true, 2, 3.05f},   // already faster than the target: slowed to 2 for the boost
-        {1, false, 2, 2},      // not taken back
+        {1, true, 2, 1.05f},  // a fresh booster: exactly 2, then the old factor plus 0.05
+        {3, true, 2, 3.05f},  // already faster than the target: slowed to 2 for the boost
+        {1, false, 2, 2},     // not taken back
     };
     for (const Case& c : cases) {
         PlayerControl* player = racer("templates/Racer");
@@ -115,7 +115,8 @@ TEST_F(CourseElements, JumpPadModifierCompoundsOnAirborneTouches) {
     // Ground, air (x2.5), ground again with the grown modifier, air once more.
     const std::vector<Touch> touches = {{false, 2}, {true, 5}, {false, 5}, {true, 12.5f}};
     for (const Touch& t : touches) {
-        PlayerControl* r = racer("templates/Racer", engine::vec3(t.airborne ? 10 : -10, t.airborne ? 6 : 0, 0));
+        PlayerControl* r =
+            racer("templates/Racer", engine::vec3(t.airborne ? 10 : -10, t.airborne ? 6 : 0, 0));
         ASSERT_EQ(r->rayGround->Hitted(), !t.airborne);
         const float before = r->rb->velocity().y;
         pad->onTriggerEnter(colliderOf(*r));
@@ -268,7 +269,8 @@ TEST_F(CourseElements, FallZoneDestroysNonRacersAndRevivesRacers) {
         r->transform().setPosition(engine::vec3(r->transform().position().x, -20, 70));
     }
 
-    engine::Ref<engine::SceneObject> crateRef(crate), playerRef(&player->sceneObject()), botRef(&bot->sceneObject());
+    engine::Ref<engine::SceneObject> crateRef(crate), playerRef(&player->sceneObject()),
+        botRef(&bot->sceneObject());
     zone->onTriggerEnter(*crate->getComponent<engine::Collider>());
     zone->onTriggerEnter(colliderOf(*player));
     zone->onTriggerEnter(colliderOf(*bot));
@@ -277,7 +279,7 @@ TEST_F(CourseElements, FallZoneDestroysNonRacersAndRevivesRacers) {
     ASSERT_TRUE(playerRef && botRef);  // a racer is never destroyed there
     for (PlayerControl* r : {player, bot}) {
         EXPECT_NEAR(r->transform().position().z, 35, 1) << r->sceneObject().name();  // behind the point
-        EXPECT_GT(r->transform().position().y, 5) << r->sceneObject().name();       // above it
+        EXPECT_GT(r->transform().position().y, 5) << r->sceneObject().name();        // above it
     }
     auto* ai = bot->getComponent<AIMoving>();
     EXPECT_FALSE(ai->enabled());

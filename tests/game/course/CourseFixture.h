@@ -1,7 +1,7 @@
 #pragma once
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -26,7 +26,8 @@ public:
 
     // A racer from `templatePath` ("templates/Racer" is tagged "Player", "templates/Bot" "Bot"), held
     // in the air with gravity off unless `gravity`; its start-up has run.
-    PlayerControl* racer(const std::string& templatePath, engine::vec3 at = engine::vec3(0, 5, 0), bool gravity = false) {
+    PlayerControl* racer(const std::string& templatePath, engine::vec3 at = engine::vec3(0, 5, 0),
+                         bool gravity = false) {
         engine::SceneObject* o = runtime.instantiate(templatePath, at);
         if (!o) return nullptr;
         host.runFrames(1);

@@ -2,13 +2,11 @@
 // the real boot and home scenes, the level's physics and the bots. Each level is one test, raced for
 // two seeds.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -34,14 +32,16 @@ RaceRun shell(const std::string& command) {
 }
 
 RaceRun race(int level, int seed, const fs::path& dataDir) {
-    return shell(std::string(VAULTRUN_BIN_DIR) + "/vaultrun --headless --level " + std::to_string(level) + " --seed " +
-                 std::to_string(seed) + " --autopilot --json --linger 30 --data-dir '" + dataDir.string() + "' 2>&1");
+    return shell(std::string(VAULTRUN_BIN_DIR) + "/vaultrun --headless --level " + std::to_string(level) +
+                 " --seed " + std::to_string(seed) + " --autopilot --json --linger 30 --data-dir '" +
+                 dataDir.string() + "' 2>&1");
 }
 
 class LevelRace : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vaultrun-race-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+        dir = fs::temp_directory_path() /
+              ("vaultrun-race-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -85,6 +85,8 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRace, ::testing::Range(1, 11),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level_" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level_" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -93,9 +93,9 @@ TEST(Steering, SensorsAreReadLazilyInRuleOrder) {
 
     Sensors none{"", {}};
     AIMoving::steer(AIMoving::SteeringState{}, std::ref(none));
-    EXPECT_EQ(none.reads, (std::vector<Sensor>{Sensor::ForwardDown, Sensor::Right, Sensor::RightForwardNear,
-                                               Sensor::Left, Sensor::LeftForwardNear, Sensor::LeftForward,
-                                               Sensor::RightForward}));
+    EXPECT_EQ(none.reads,
+              (std::vector<Sensor>{Sensor::ForwardDown, Sensor::Right, Sensor::RightForwardNear, Sensor::Left,
+                                   Sensor::LeftForwardNear, Sensor::LeftForward, Sensor::RightForward}));
 }
 
 TEST(Steering, AMissingSensorEndsThePass) {
