@@ -12,7 +12,9 @@
 
 VAULTRUN_COMPONENT(OutfitSwatch);
 
-void OutfitSwatch::describe(engine::Fields& f) { f.field("swatch", swatch).field("selectMark", selectMark); }
+void OutfitSwatch::describe(engine::Fields& f) {
+    f.field("swatch", swatch).field("selectMark", selectMark);
+}
 
 void OutfitSwatch::onStart() {
     auto* item = getComponent<ItemShopPL>();

@@ -24,7 +24,9 @@ namespace {
 
 const char* const kSkins[] = {"Jones", "Bruno", "Mia", "Rex", "Ragnar"};
 
-std::string nameOf(const std::shared_ptr<engine::Material>& m) { return m ? m->name() : "<none>"; }
+std::string nameOf(const std::shared_ptr<engine::Material>& m) {
+    return m ? m->name() : "<none>";
+}
 
 // A renderer's place under the skin root, by object names.
 std::string pathUnder(const engine::SceneObject& root, const engine::SceneObject& o) {
@@ -77,7 +79,8 @@ protected:
     }
     // The skin's designed materials, from a copy of its template nobody dressed.
     std::map<std::string, Look> designed(const std::string& skin) {
-        engine::SceneObject* bare = world.runtime.instantiate("templates/skins/" + skin, engine::vec3(0, -50, 0));
+        engine::SceneObject* bare =
+            world.runtime.instantiate("templates/skins/" + skin, engine::vec3(0, -50, 0));
         world.host.runFrames(1);
         std::map<std::string, Look> l = looks(*bare);
         world.runtime.destroy(bare);
@@ -156,7 +159,8 @@ TEST_F(SkinOutfit, TheLocalRacerWearsItsSavedShirtAndShortsOnTheCatalogueSkin) {
     engine::Renderer* body = bodyOf(*skin);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(local->getComponent<HandleMaterials>()->model.get(), &body->sceneObject());
-    EXPECT_EQ(nameOf(body->sharedMaterials()[0]), "SkinDeep");  // the default profile skin leaves Bruno's tone
+    EXPECT_EQ(nameOf(body->sharedMaterials()[0]),
+              "SkinDeep");  // the default profile skin leaves Bruno's tone
     EXPECT_EQ(nameOf(body->sharedMaterials()[1]), "ShortsPurple");
     EXPECT_EQ(nameOf(body->sharedMaterials()[2]), "ShirtGreen");
     for (int slot : {1, 2})
@@ -187,7 +191,8 @@ TEST_F(SkinOutfit, AFreshProfileLeavesEverySkinAsDesigned) {
         SCOPED_TRACE(skinName);
         ShopWorld w;  // a fresh data path: the first racer writes the default profile
         w.resources(skinName, "Hand");
-        engine::SceneObject* bare = w.runtime.instantiate("templates/skins/" + std::string(skinName), engine::vec3(0, -50, 0));
+        engine::SceneObject* bare =
+            w.runtime.instantiate("templates/skins/" + std::string(skinName), engine::vec3(0, -50, 0));
         engine::SceneObject* local = w.runtime.instantiate("templates/Racer");
         w.host.runFrames(2);
         const Data profile = SaveSystem::LoadPlayerData();
@@ -203,6 +208,7 @@ TEST_F(SkinOutfit, AFreshProfileLeavesEverySkinAsDesigned) {
             EXPECT_TRUE(shown.at(path) == look);
         }
         for (int slot : {1, 2})
-            for (OutfitSlot* piece : pieces(*skin, slot)) EXPECT_FALSE(piece->getComponent<engine::Renderer>()->enabled());
+            for (OutfitSlot* piece : pieces(*skin, slot))
+                EXPECT_FALSE(piece->getComponent<engine::Renderer>()->enabled());
     }
 }

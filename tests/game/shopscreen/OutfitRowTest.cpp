@@ -37,7 +37,9 @@ protected:
     }
     static std::string slot(const ShopController& shop, int i) {
         engine::Renderer* body = bodyOf(shop);
-        return body && body->sharedMaterials()[std::size_t(i)] ? body->sharedMaterials()[std::size_t(i)]->name() : "<none>";
+        return body && body->sharedMaterials()[std::size_t(i)]
+                   ? body->sharedMaterials()[std::size_t(i)]->name()
+                   : "<none>";
     }
     static bool sleevesShow(const ShopController& shop, int slotIndex) {
         bool any = false, all = true;
@@ -66,8 +68,10 @@ TEST_F(OutfitRowTest, OffersEveryShirtAndShortsOfTheOutfitFolderWithNoGarmentFir
         (item->type == ItemShopPL::MaterialType::Shirt ? shirts : shorts).push_back(item->material->name());
         EXPECT_NE(item->type, ItemShopPL::MaterialType::Skin);
     }
-    EXPECT_EQ(shirts, (std::vector<std::string>{"TottalyTransparent", "ShirtRed", "ShirtGreen", "ShirtYellow", "ShirtWhite"}));
-    EXPECT_EQ(shorts, (std::vector<std::string>{"TottalyTransparent", "ShortsBlue", "ShortsBlack", "ShortsRed", "ShortsPurple"}));
+    EXPECT_EQ(shirts, (std::vector<std::string>{"TottalyTransparent", "ShirtRed", "ShirtGreen", "ShirtYellow",
+                                                "ShirtWhite"}));
+    EXPECT_EQ(shorts, (std::vector<std::string>{"TottalyTransparent", "ShortsBlue", "ShortsBlack",
+                                                "ShortsRed", "ShortsPurple"}));
     // A fresh profile wears no garment: those two tiles are marked.
     for (ItemShopPL* item : rt.findObjectsOfType<ItemShopPL>())
         EXPECT_EQ(worn(item), item->material->name() == "TottalyTransparent") << item->material->name();
