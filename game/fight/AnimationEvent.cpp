@@ -78,7 +78,7 @@ void AnimationEvent::AttackEnemy() {
         if (anim) anim->setTrigger("AttackDone");
         if (body) body->setConstraints(engine::RigidBodyConstraints::FreezeAll);
         if (racer) racer->Camerafinish();
-        if (GameManager* game = GameManager::Instance()) game->EndGame(true);
+        if (GameManager* game = GameManager::Instance()) game->EndGameFor(racer, true);
         return;
     }
 
@@ -174,5 +174,5 @@ engine::Routine AnimationEvent::endOfGame(engine::Ref<engine::SceneObject> attac
     }
     if (attacker) engine::Tween::moveZ(attacker->transform(), 5, 1).setRelative().setDelay(0.3f);
     co_await engine::waitSeconds(2);
-    if (GameManager* game = GameManager::Instance()) game->EndGame(true);
+    if (GameManager* game = GameManager::Instance()) game->EndGameFor(Player(), true);
 }

@@ -82,6 +82,10 @@ void GameManager::EndGame(bool isVictory) {
     OnGameEnd.Send(isVictory);
 }
 
+void GameManager::EndGameFor(const PlayerControl* racer, bool racerWon) {
+    EndGame(racerWon && racer && racer == player.get());
+}
+
 void GameManager::ClearChild(engine::Transform* parent) {
     if (!parent) return;
     for (engine::Transform* c : parent->children())

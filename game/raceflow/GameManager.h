@@ -55,6 +55,9 @@ public:
     void StartGame();
     // Sends OnGameEnd; nothing else, and not guarded either.
     void EndGame(bool isVictory);
+    // Ends the level with the result of the racer that fought or was pushed off the finish platform:
+    // the level is the local racer's, so a bot's win there is the player's defeat.
+    void EndGameFor(const PlayerControl* racer, bool racerWon);
     // Destroys every child of `parent` (at the end of the frame); a null parent does nothing.
     static void ClearChild(engine::Transform* parent);
 

@@ -73,7 +73,7 @@ void PlayerControl::Push() {
                            "': pushed without a finish platform in the level; the level does not end");
         return;
     }
-    game->EndGame(transform().position().z > *finishZ);
+    game->EndGameFor(this, transform().position().z > *finishZ);
 }
 
 engine::Routine PlayerControl::killedCo() {

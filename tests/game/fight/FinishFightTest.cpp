@@ -48,10 +48,12 @@ struct Standoff {
     AnimationEvent* events = nullptr;
 };
 
-Standoff standOff(FightWorld& w, Row& row, int racerPoint, const std::vector<int>& points) {
+Standoff standOff(FightWorld& w, Row& row, int racerPoint, const std::vector<int>& points,
+                  const std::string& tag = "Player") {
     Standoff s;
     w.gameManager();
-    s.racer = w.racer(engine::vec3(0, 0, 8));
+    if (tag != "Player") w.racer(engine::vec3(3, 0, 0));  // the local racer, still on the course
+    s.racer = w.racer(engine::vec3(0, 0, 8), tag);
     for (size_t i = 0; i < points.size(); ++i) row.enemies[i]->getComponent<PointController>()->setPoint(points[i]);
     s.racer->getComponent<PointController>()->setPoint(racerPoint);
     s.racer->setEnabled(false);
@@ -100,6 +102,20 @@ TEST(FinishRowTest, AStrongerEnemyMidRowEndsInAVictoryPastTheFinishPoint) {
     EXPECT_FLOAT_EQ(s.racer->HP(), 90);
     ASSERT_EQ(w.ends.ends, std::vector<bool>{true});
     EXPECT_FLOAT_EQ(row.enemies[2]->HP(), 1);
+}
+
+// The level is the local racer's: a bot that takes the platform ends it in a defeat however its
+// fight goes.
+TEST(FinishRowTest, ABotOnThePlatformIsThePlayersDefeatWhetherItClearsTheRowOrIsPushed) {
+    const std::vector<std::vector<int>> rows = {{54, 58}, {54, 1000}};
+    for (const auto& points : rows) {
+        FightWorld w;
+        Row row = buildRow(w, int(points.size()));
+        Standoff s = standOff(w, row, 60, points, "Bot");
+        s.events->AttackEnemy();
+        EXPECT_TRUE(w.host.runUntil([&] { return !w.ends.ends.empty(); }, 240)) << points[1];
+        EXPECT_EQ(w.ends.ends, std::vector<bool>{false}) << points[1];
+    }
 }
 
 // The level scene of a fight: a short track into the shipped finish platform, the racer template.
