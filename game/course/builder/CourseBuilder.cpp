@@ -24,6 +24,10 @@ const char* const kFinishPlatform = "templates/fight/FinishPlatform";
 constexpr int kRowLength = 8;
 constexpr double kPlatformLength = 97;
 constexpr double kSpeedInc = 0.0006;
+// The bots' twenty speed raises add up to 0.5 over the first half minute; the local racer's factor grows
+// a little faster instead, so a runner steered like a bot wins some levels and loses others, and one
+// steered well (into the boosters) can win them all.
+constexpr double kPlayerSpeedInc = 0.001;
 // Track between the finish line (where the finish approach ends) and the platform: leaving the
 // approach pauses the racer's tweens at the end of that frame, which must not catch the platform's
 // pull onto the finish point.
@@ -123,17 +127,10 @@ ojson cameras(const Palette& p) {
 // racer runs some three times its base speed after a minute (and a bot a little more); faster, the sensors
 // stretched ahead of it start inside the obstacle they should see and the holes outgrow a physics step of
 // 0.02 s.
-ojson pace() {
+ojson pace(double speedInc) {
     ojson p = component("PlayerSpeedAdjust");
-    p["fields"]["speedInc"] = num(kSpeedInc);
+    p["fields"]["speedInc"] = num(speedInc);
     return p;
-}
-
-// The racer's profile: its save record (name, outfit, progress) and the outfit put on its body model.
-ojson profile(int racerId) {
-    ojson materials = component("HandleMaterials");
-    materials["fields"]["model"] = ref(racerId, "skinParent/Character/Hips/Spine/Chest/Body");
-    return ojson::array({materials, component("PlayerData")});
 }
 
 ojson racers(int bots) {
@@ -150,16 +147,14 @@ ojson racers(int bots) {
             r["name"] = "Player";
             r["tag"] = "Player";
             r["position"] = vec(x, 0, z);
-            r["overrides"] = ojson::array({component("HandleClassement"), pace()});
-            for (auto& o : profile(kPlayerId)) r["overrides"].push_back(std::move(o));
+            r["overrides"] = ojson::array({component("HandleClassement"), pace(kPlayerSpeedInc)});
         } else {
             ++botNumber;
             r["id"] = kFirstBotId + botNumber - 1;
             r["template"] = "templates/Bot";
             r["name"] = "Bot " + std::to_string(botNumber);
             r["position"] = vec(x, 0, z);
-            r["overrides"] = ojson::array({pace()});
-            for (auto& o : profile(r["id"].get<int>())) r["overrides"].push_back(std::move(o));
+            r["overrides"] = ojson::array({pace(kSpeedInc)});
         }
         out.push_back(std::move(r));
     }
