@@ -13,8 +13,7 @@ const char* const kTemplates = "templates/course/";
 const double kLanes[] = {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5};
 constexpr int kPlayerLane = 2;
 constexpr int kPlayerId = 10;
-constexpr int kMainCameraId = 1;
-constexpr int kFollowCameraId = 2;
+constexpr int kCameraRigId = 1;
 constexpr int kFinishPlatformId = 3;
 constexpr int kFirstBotId = 11;
 constexpr double kStartDeckEnd = 6;
@@ -64,39 +63,22 @@ bool intParam(const json& d, const char* key, int fallback, int min, int max, in
     return true;
 }
 
+// The shipped camera rig (main camera with the brain, the see-through pass and speed lines; the follow
+// camera with its shake), plus the standings on the main camera.
 ojson cameras(const Palette& p) {
-    ojson main;
-    main["id"] = kMainCameraId;
-    main["name"] = "Main Camera";
-    main["tag"] = "MainCamera";
-    main["position"] = vec(0, 7.5, -11);
-    main["rotation"] = vec(20, 0, 0);
-    ojson camera = component("Camera");
-    camera["fieldOfView"] = 60;
-    camera["nearClipPlane"] = num(0.3);
-    camera["farClipPlane"] = 500;
-    ojson brain = component("CameraBrain");
-    brain["blendTime"] = num(0.5);
-    ojson mine = component("MyPlayer");
-    mine["player"] = ref(kPlayerId);
-    // The local racer is in the standings only if the scene lists it; the bots add themselves.
+    ojson rig;
+    rig["id"] = kCameraRigId;
+    rig["template"] = "templates/CameraRig";
     ojson standings = component("Classement");
-    standings["players"] = ojson::array({ref(kPlayerId)});
-    standings["crownPrefab"] = "templates/Crown";
-    main["components"] = ojson::array({camera, brain, mine, standings});
-
-    ojson follow;
-    follow["id"] = kFollowCameraId;
-    follow["name"] = "Follow Camera";
-    follow["position"] = vec(0, 7.5, -11);
-    ojson v = component("VirtualCamera");
-    v["priority"] = 10;
-    v["follow"] = ref(kPlayerId);
-    v["lookAt"] = ref(kPlayerId, "LookAt");
-    v["followOffset"] = vec(0, 7.5, -11);
-    v["damping"] = vec(0.4, 0.6, 0.05);
-    v["lookAtOffset"] = vec(0, 2, 8);
-    follow["components"] = ojson::array({v});
+    standings["path"] = "Main Camera";
+    // The local racer is in the standings only if the scene lists it; the bots add themselves.
+    standings["fields"]["players"] = ojson::array({ref(kPlayerId)});
+    standings["fields"]["crownPrefab"] = "templates/Crown";
+    ojson mine;
+    mine["path"] = "Main Camera";
+    mine["type"] = "MyPlayer";
+    mine["fields"]["player"] = ref(kPlayerId);
+    rig["overrides"] = ojson::array({standings, mine});
 
     ojson sun;
     sun["name"] = "Sun";
@@ -120,7 +102,7 @@ ojson cameras(const Palette& p) {
     rs["skyHorizonColor"] = colour(p.skyHorizon);
     rs["skyGroundColor"] = colour(p.skyGround);
     settings["components"] = ojson::array({rs});
-    return ojson::array({main, follow, sun, settings});
+    return ojson::array({rig, sun, settings});
 }
 
 // Every racer's speed factor grows by this much a frame from the start: about 0.036 a second, so a
@@ -318,7 +300,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     gm["path"] = "GameManager";
     gm["type"] = "GameManager";
     gm["fields"]["maxLevel"] = maxLevel;
-    gm["fields"]["virtualCamera"] = ref(kFollowCameraId);
+    gm["fields"]["virtualCamera"] = ref(kCameraRigId, "Follow Camera");
     gm["fields"]["basePoint"] = basePoint;
     gm["fields"]["plusPoint"] = plusPoint;
     ui["overrides"] = ojson::array({gm});
