@@ -175,8 +175,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 return false;
             }
     } else {
+        // A runner course (a scene with a runner test recorder) reports its run with --json.
+        const bool courseReport = seen.count("--json") && !c.sceneName.empty();
         for (const char* o : kRaceOnly)
-            if (seen.count(o)) {
+            if (seen.count(o) && !(courseReport && std::string(o) == "--json")) {
                 error = std::string(o) + " needs --level";
                 return false;
             }
@@ -191,6 +193,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     }
     if (!c.screenshotFile.empty()) c.mode = Mode::Screenshot;
     else if (c.level > 0) c.mode = Mode::Level;
+    else if (headless && c.json) c.mode = Mode::RunnerCourse;
     else if (headless) c.mode = Mode::Headless;
     else c.mode = Mode::Window;
     out = c;
@@ -230,6 +233,9 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
                           {"level", "seed", "result": "victory"|"defeat"|"timeout", "gameTime",
                            "finalTime", "frames", "racers": [{"name", "tag", "finalPlace",
                            "finished", "z"}, ...]}; the same seed gives the same bytes
+                          With --scene and no --level, a runner course (the scene "RunnerTest")
+                          runs until its runner reaches the end or --seconds (default 60) and prints
+                          {"scene", "reachedEnd", "gameTime", "states": [movement states entered]}
   --max-seconds T         (race) give up after T game seconds from the touch (default 300;
                           result "timeout")
   --linger L              (race) keep running L game seconds after the level ends (default 0); the

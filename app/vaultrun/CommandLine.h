@@ -7,7 +7,7 @@
 // The game executable's arguments. Parsing checks the shape of every option (values, numbers,
 // combinations, value names); whether files and folders exist is checked by the caller.
 struct CommandLine {
-    enum class Mode { Window, Screenshot, Headless, Level, CheckContent, Help };
+    enum class Mode { Window, Screenshot, Headless, Level, RunnerCourse, CheckContent, Help };
 
     Mode mode = Mode::Window;
     std::string sceneFile;     // --scene-file

@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "HeadlessRace.h"
+#include "RunnerCourseRun.h"
 #include "engine/core/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -112,6 +113,20 @@ int runRace(const CommandLine& cl) {
     return 0;
 }
 
+int runRunnerCourse(const CommandLine& cl) {
+    RunnerCourseOptions options;
+    options.scene = cl.sceneName;
+    options.contentDir = cl.contentDir;
+    options.seed = cl.seed.value_or(options.seed);
+    options.seconds = cl.seconds.value_or(options.seconds);
+    engine::Log::setEcho(false);
+    nlohmann::ordered_json report;
+    std::string error;
+    if (!RunnerCourseRun::run(options, report, error)) return fail(1, error);
+    std::cout << report.dump(cl.pretty ? 2 : -1, ' ', false, json::error_handler_t::replace) << std::endl;
+    return 0;
+}
+
 // Files and folders named on the command line must be there before anything runs.
 bool checkPaths(const CommandLine& cl, std::string& error) {
     std::error_code ec;
@@ -141,6 +156,7 @@ int run(int argc, char** argv) {
         case CommandLine::Mode::Screenshot: return runWindow(cl);
         case CommandLine::Mode::Headless: return runHeadless(cl);
         case CommandLine::Mode::Level: return runRace(cl);
+        case CommandLine::Mode::RunnerCourse: return runRunnerCourse(cl);
         case CommandLine::Mode::Help: break;
     }
     return 0;

@@ -148,6 +148,25 @@ TEST_F(VaultrunCommand, RunsTheBootFlowAndLevels) {
     EXPECT_EQ(missing.out, "");
 }
 
+// The shipped runner course, run with no steering: every movement state is met on the way to the end.
+TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd) {
+    json r = report(run({"--headless", "--scene", "RunnerTest", "--json"}));
+    EXPECT_EQ(r["scene"], "RunnerTest");
+    EXPECT_EQ(r["reachedEnd"], true);
+    std::vector<std::string> firstSeen;
+    for (const auto& state : r["states"])
+        if (std::find(firstSeen.begin(), firstSeen.end(), state) == firstSeen.end()) firstSeen.push_back(state);
+    const std::vector<std::string> expected = {"PlayerRunningState",     "PlayerJumpState",
+                                               "PlayerJumpOverState",    "PlayerSlidingDownState",
+                                               "PlayerSlidingState",     "PlayerClimbingState",
+                                               "PlayerFinishClimbingState"};
+    EXPECT_EQ(firstSeen, expected);
+
+    Result noRecorder = run({"--headless", "--scene", "Level_1", "--json"});
+    EXPECT_EQ(noRecorder.exitCode, 1);
+    EXPECT_NE(noRecorder.err.find("has no runner test recorder"), std::string::npos) << noRecorder.err;
+}
+
 TEST_F(VaultrunCommand, HelpListsEveryOption) {
     Result r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
