@@ -1,0 +1,67 @@
+// The sounds of a real level run, as a player hears them: each is a source that is playing on some
+// frame of the run.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/Scenario.h"
+#include "tests/game/raceflow/RaceFlowFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct SoundRun {
+    std::string name;
+    std::string timeline;
+    long long frames;
+    std::vector<std::string> sources;  // AudioSource.isPlaying specs that must be true on some frame
+};
+
+// PLAY on the home screen, then the tap that starts Level_1.
+constexpr const char* kRace = R"([
+  {"frame": 20, "pointer": "down", "x": 270, "y": 450},
+  {"frame": 21, "pointer": "up"},
+  {"frame": 80, "pointer": "down", "x": 270, "y": 400},
+  {"frame": 81, "pointer": "up"}
+])";
+
+// PLAY, then the level screen's levels button (top left).
+constexpr const char* kButton = R"([
+  {"frame": 20, "pointer": "down", "x": 270, "y": 450},
+  {"frame": 21, "pointer": "up"},
+  {"frame": 60, "pointer": "down", "x": 100, "y": 750},
+  {"frame": 61, "pointer": "up"}
+])";
+
+class LevelSoundsTest : public testing::TestWithParam<SoundRun> {};
+
+TEST_P(LevelSoundsTest, EverySoundPlaysSomewhereInTheRun) {
+    const SoundRun& run = GetParam();
+    raceflow_test::TempData data;
+    testsupport::ScenarioCase c;
+    c.sceneFile = std::string(VAULTRUN_CONTENT_DIR) + "/scenes/Boot.json";
+    c.contentDir = VAULTRUN_CONTENT_DIR;
+    c.timeline = run.timeline;
+    c.frames = run.frames;
+    c.traces = run.sources;
+    json out = testsupport::runScenario(c);
+    ASSERT_FALSE(out.contains("error")) << out.dump();
+    for (const std::string& source : run.sources) {
+        const json& trace = out["trace"][source];
+        bool played = false;
+        for (const json& v : trace) played = played || v == true;
+        EXPECT_TRUE(played) << source;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LevelSoundsTest,
+    testing::Values(SoundRun{"Race", kRace, 980,
+                             {"Music/AudioSource.isPlaying", "Player/AudioSource.isPlaying",
+                              "Enemy 0/AudioSource.isPlaying", "VictoryScreen/AudioSource.isPlaying"}},
+                    SoundRun{"Button", kButton, 70, {"Click/AudioSource.isPlaying"}}),
+    [](const testing::TestParamInfo<SoundRun>& info) { return info.param.name; });
+
+}  // namespace
