@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/animation/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "game/raceflow/OverheadLabelAnim.h"
 #include "game/raceflow/RaceText.h"
 
 VAULTRUN_COMPONENT(HandleClassement);
@@ -46,9 +46,9 @@ float HandleClassement::getFinalTime() {
 }
 
 void HandleClassement::PlayHitCanvasAnim() {
-    if (canvasAnim) canvasAnim->setTrigger("Hit");
+    if (canvasAnim) canvasAnim->SetTrigger("Hit");
 }
 
 void HandleClassement::PlayPlusCanvasAnim() {
-    if (canvasAnim) canvasAnim->setTrigger("Plus");
+    if (canvasAnim) canvasAnim->SetTrigger("Plus");
 }

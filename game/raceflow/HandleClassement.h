@@ -2,9 +2,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/raceflow/OverheadLabelAnim.h"
 
 namespace engine {
-class Animator;
 namespace ui {
 class Text;
 }
@@ -18,7 +18,7 @@ public:
     engine::Ref<engine::ui::Text> classementText;
     int numInList = 0;
     int currentPosition = 0;
-    engine::Ref<engine::Animator> canvasAnim;
+    engine::Ref<OverheadLabelAnim> canvasAnim;
     int finalPlace = 0;
 
     // Place c (from 1): numInList, currentPosition and the place label. `total` is not used.

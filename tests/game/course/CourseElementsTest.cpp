@@ -17,6 +17,7 @@
 #include "game/course/GlassSc.h"
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/HandleClassement.h"
+#include "game/raceflow/OverheadLabelAnim.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/RaycastObservor.h"
@@ -180,7 +181,7 @@ TEST_F(CourseElements, FinishLineReportsTheArrivalFirst) {
         const bool bot = r->sceneObject().compareTag("Bot");
         engine::SceneObject* label = runtime.createObject("Label", &r->transform());
         auto* place = r->getComponent<HandleClassement>();
-        place->canvasAnim = label->addComponent<engine::Animator>();
+        place->canvasAnim = label->addComponent<OverheadLabelAnim>();
         if (std::string(c.without) == "HandleClassement") runtime.destroy(place);
         if (std::string(c.without) == "AIMoving") runtime.destroy(r->getComponent<AIMoving>());
         frames(1);

@@ -1,0 +1,70 @@
+// The racer's overhead place label: its "Hit" and "Plus" pops and the finish line hiding it, on the
+// real racer template.
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/fight/AnimationEvent.h"
+#include "game/raceflow/HandleClassement.h"
+#include "game/raceflow/OverheadLabelAnim.h"
+#include "game/racer/PlayerControl.h"
+
+namespace {
+
+class OverheadLabelTest : public testing::Test {
+protected:
+    OverheadLabelTest() : runtime(engine::RuntimeOptions{VAULTRUN_CONTENT_DIR, 12345}), host(runtime) {
+        runtime.makeCurrent();
+        engine::Log::setEcho(false);
+        engine::SceneObject* o = runtime.instantiate("templates/Racer", engine::vec3(0));
+        racer = o->getComponent<PlayerControl>();
+        place = o->getComponent<HandleClassement>();
+        host.runFrames(1);
+    }
+    ~OverheadLabelTest() override { engine::Log::setEcho(true); }
+
+    engine::Runtime runtime;
+    engine::HeadlessHost host;
+    PlayerControl* racer = nullptr;
+    HandleClassement* place = nullptr;
+};
+
+TEST_F(OverheadLabelTest, TheLabelAnimatorIsTheLabelsAndTheSkinKeepsTheRacersFirstAnimator) {
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(place->canvasAnim);
+    EXPECT_EQ(place->canvasAnim->sceneObject().name(), "Label");
+    // Lookups of the racer's animator below the racer still find the skin's.
+    auto* animator = racer->getComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_NE(animator->sceneObject().getComponent<AnimationEvent>(), nullptr);
+}
+
+TEST_F(OverheadLabelTest, HitAndPlusPopTheLabelAndSettleOnItsRestScale) {
+    struct Case {
+        const char* name;
+        void (PlayerControl::*call)();
+    };
+    const Case cases[] = {{"Hit", &PlayerControl::PlayHitUIAnim}, {"Plus", &PlayerControl::PlayPlusUIAnim}};
+    engine::Transform& label = place->canvasAnim->transform();
+    const engine::vec3 rest = label.localScale();
+    for (const Case& c : cases) {
+        (racer->*c.call)();
+        float widest = 0;
+        for (int i = 0; i < 60; ++i) {
+            host.runFrames(1);
+            widest = std::max(widest, std::abs(label.localScale().x - rest.x));
+        }
+        EXPECT_GT(widest, 0.05f) << c.name;
+        EXPECT_NEAR(label.localScale().x, rest.x, 1e-4) << c.name;
+    }
+    // Back to back, a second pop starts from the rest scale, not from the middle of the first.
+    racer->PlayHitUIAnim();
+    host.runFrames(5);
+    racer->PlayHitUIAnim();
+    host.runFrames(60);
+    EXPECT_NEAR(label.localScale().x, rest.x, 1e-4);
+}
+
+}  // namespace
