@@ -1,6 +1,7 @@
 #include "game/course/BoosterSc.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,9 @@ void BoosterSc::onTriggerEnter(engine::Collider& other) {
         engine::Log::error("BoosterSc: racer '" + racer.name() + "' has no PlayerSpeedAdjust");
         return;
     }
+    // Only the local racer's boosts are heard; a pack of bots would drown everything else.
+    if (!bot)
+        if (auto* sound = getComponent<engine::AudioSource>()) sound->play();
     startRoutine(bot ? botBoost(speed) : playerBoost(speed));
 }
 

@@ -1,5 +1,6 @@
 #include "game/course/GlassSc.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
@@ -16,4 +17,7 @@ void GlassSc::onTriggerEnter(engine::Collider& other) {
     if (!racer.compareTag("Player") && !racer.compareTag("Bot")) return;
     for (const auto& part : glassParts)
         if (engine::RigidBody* body = part.get()) body->setUseGravity(true);
+    if (shattered) return;
+    shattered = true;
+    if (auto* sound = getComponent<engine::AudioSource>()) sound->play();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Material.h"
@@ -25,6 +26,7 @@ void PlayerControl::describe(engine::Fields& f) {
     f.field("jumpOverForce", jumpOverForce).field("fallVfx", fallVfx).field("distortionVfx", distortionVfx);
     f.field("chargeEffect", chargeEffect).field("vfxParent", vfxParent).field("trail", trail).field("trail1", trail1);
     f.field("anim", anim).field("audioSource", audioSource).field("jumpClip", jumpClip);
+    f.field("landClip", landClip);
     f.field("skinParent", skinParent).field("whiteMaterial", whiteMaterial).field("startX", startX);
     f.field("horMove", horMove).field("rb", rb);
     f.field("rayJump", rayJump).field("rayGround", rayGround).field("rayWall", rayWall);
@@ -161,6 +163,12 @@ void PlayerControl::applyRunnerRules() {
         if (ground != a->getBool("Grounded")) {
             if (!ground && revivePos) revivePos->transform().setPosition(transform().position());
             a->setBool("Grounded", ground);
+            // A ray flickering over a seam is no landing.
+            constexpr float kFlight = 0.25f;
+            if (!ground) airborneSince = engine::Time::time();
+            else if (airborneSince >= 0 && engine::Time::time() - airborneSince >= kFlight && compareTag("Player"))
+                PlaySound(landClip);
+            if (ground) airborneSince = -1;
         }
     }
 

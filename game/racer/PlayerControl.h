@@ -50,6 +50,7 @@ public:
     engine::Ref<WeaponStas> weaponStas;
     engine::Ref<engine::AudioSource> audioSource;
     std::shared_ptr<engine::AudioClip> jumpClip;
+    std::shared_ptr<engine::AudioClip> landClip;  // the local racer's touch-down after a real flight
     engine::Ref<engine::Transform> skinParent;
     std::shared_ptr<engine::Material> whiteMaterial;
     float startX = 0;
@@ -91,6 +92,7 @@ public:
 
 private:
     bool rotatingTowardFinish = false;
+    float airborneSince = -1;  // game time of the last take-off; -1 on the ground
 
 public:
     engine::Ref<engine::SceneObject> revivePos;

@@ -6,6 +6,7 @@
 
 #include "CourseFixture.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -256,6 +257,32 @@ TEST_F(CourseElements, GlassReleasesEveryPieceItCanReach) {
 
     auto* empty = runtime.createObject("Empty Pane")->addComponent<GlassSc>();
     empty->onTriggerEnter(colliderOf(*r));
+}
+
+// The shipped pieces make their noise: the glass once, the booster for the local racer only.
+TEST_F(CourseElements, GlassShattersAudiblyOnceAndBoostersWhooshForThePlayer) {
+    engine::SceneObject* glass = runtime.instantiate("templates/course/GlassPane", engine::vec3(30, 0, 0));
+    engine::SceneObject* booster = runtime.instantiate("templates/course/Booster", engine::vec3(-30, 0, 0));
+    ASSERT_TRUE(glass && booster);
+    frames(1);
+    auto* pane = glass->getComponentInChildren<GlassSc>();
+    auto* shatter = pane->getComponent<engine::AudioSource>();
+    auto* whoosh = booster->getComponent<engine::AudioSource>();
+    ASSERT_TRUE(shatter && whoosh);
+    PlayerControl* r = racer("templates/Racer");
+
+    r->sceneObject().setTag("Bot");
+    pane->onTriggerEnter(colliderOf(*r));
+    EXPECT_TRUE(shatter->isPlaying());
+    shatter->stop();
+    pane->onTriggerEnter(colliderOf(*r));
+    EXPECT_FALSE(shatter->isPlaying());
+
+    booster->getComponent<BoosterSc>()->onTriggerEnter(colliderOf(*r));
+    EXPECT_FALSE(whoosh->isPlaying());
+    r->sceneObject().setTag("Player");
+    booster->getComponent<BoosterSc>()->onTriggerEnter(colliderOf(*r));
+    EXPECT_TRUE(whoosh->isPlaying());
 }
 
 TEST_F(CourseElements, FallZoneDestroysNonRacersAndRevivesRacers) {
