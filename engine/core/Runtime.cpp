@@ -355,6 +355,7 @@ void Runtime::destroyComponentNow(Component& c) {
     disableComponent(c);
     if (c.created_) guarded(c, "onDestroy", [&c] { c.onDestroy(); });
     c.liveness_->alive = false;
+    c.owner_->componentsChanged();
     listsDirty_ = true;
 }
 
@@ -378,6 +379,7 @@ void Runtime::destroyNow(SceneObject& object) {
             if (c.isDestroyed()) continue;
             if (c.created_) guarded(c, "onDestroy", [&c] { c.onDestroy(); });
             c.liveness_->alive = false;
+            o->componentsChanged();
         }
     object.transform().detachFromParent();
     unregisterRoot(object);

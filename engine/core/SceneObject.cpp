@@ -9,7 +9,11 @@ namespace engine {
 SceneObject::SceneObject(Runtime& runtime, std::string name)
     : runtime_(runtime), liveness_(std::make_shared<Liveness>()), name_(std::move(name)), transform_(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // Components may still ask for each other while they are being freed; those asks skip the cache.
+    tearingDown_ = true;
+    lookupCache_.clear();
+}
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -39,6 +43,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component, unsigned ti
     c->owner_ = this;
     c->ticks_ = tickFlags;
     components_.push_back(std::move(component));
+    componentsChanged();
     runtime_.componentAttached(*c);
     return c;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,15 +54,22 @@ public:
     }
     Component* attach(std::unique_ptr<Component> component, unsigned tickFlags);
 
+    // Answers are remembered per type (misses too) until a component is added or destroyed: a lookup
+    // is a dynamic_cast over every component, and layout and sensors ask the same ones every frame.
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
-        return nullptr;
+        if (tearingDown_) return findComponent<T>();
+        const std::type_info* key = &typeid(T);
+        for (const auto& [type, found] : lookupCache_)
+            if (type == key) return static_cast<T*>(found);
+        T* found = findComponent<T>();
+        lookupCache_.emplace_back(key, const_cast<void*>(static_cast<const void*>(found)));
+        return found;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
+        if (!getComponent<T>()) return out;  // the usual answer, without a cast per component
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
         return out;
@@ -104,6 +113,14 @@ private:
         for (T* t : getComponents<T>()) out.push_back(t);
         for (Transform* c : transform_.children()) c->sceneObject().collectInChildren(out, includeInactive);
     }
+    template <class T>
+    T* findComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+        return nullptr;
+    }
+    // Called whenever a component is added or marked destroyed.
+    void componentsChanged() { lookupCache_.clear(); }
     void onParentChanged(bool wasActiveInHierarchy);
     void refreshActiveInHierarchy(bool notify);
 
@@ -117,6 +134,8 @@ private:
     bool persistent_ = false;
     bool destroyRequested_ = false;
     Transform transform_;
+    bool tearingDown_ = false;
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookupCache_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

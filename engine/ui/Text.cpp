@@ -27,11 +27,16 @@ std::shared_ptr<Font> fontFromFile(const std::string& file) {
     return font;
 }
 
-std::string boldVariant(const std::string& regular) {
-    auto dot = regular.rfind(".ttf");
-    if (dot == std::string::npos) return regular;
-    std::string bold = regular.substr(0, dot) + "-Bold.ttf";
-    return std::filesystem::exists(bold) ? bold : regular;
+// Remembered per file: labels ask every frame, and a disk check each time is most of a label's cost.
+const std::string& boldVariant(const std::string& regular) {
+    static std::map<std::string, std::string> known;
+    if (auto it = known.find(regular); it != known.end()) return it->second;
+    std::string bold = regular;
+    if (auto dot = regular.rfind(".ttf"); dot != std::string::npos) {
+        std::string candidate = regular.substr(0, dot) + "-Bold.ttf";
+        if (std::filesystem::exists(candidate)) bold = std::move(candidate);
+    }
+    return known.emplace(regular, std::move(bold)).first->second;
 }
 
 std::string join(const std::vector<std::string>& lines) {

@@ -153,6 +153,33 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefsDie) {
     EXPECT_EQ(rt.find("V"), nullptr);
 }
 
+// Lookups are remembered per type, so each answer must follow the adds and destroys before it.
+TEST_F(LifecycleTest, ComponentLookupsFollowAddsAndDestroys) {
+    static Recorder* seenAtDestroy;
+    struct Watcher : Component {
+        void onDestroy() override { seenAtDestroy = getComponent<Recorder>(); }
+    };
+    SceneObject* o = rt.createObject("O");
+    EXPECT_EQ(o->getComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(o->getComponents<Recorder>().empty());
+    Recorder* first = o->addComponent<Recorder>();
+    Recorder* second = o->addComponent<Recorder>();
+    EXPECT_EQ(o->getComponent<Recorder>(), first);
+    EXPECT_EQ(o->getComponent<Component>(), first);
+    EXPECT_EQ(o->getComponents<Recorder>(), (std::vector<Recorder*>{first, second}));
+
+    rt.destroy(first);
+    host.runFrames(1);
+    EXPECT_EQ(o->getComponent<Recorder>(), second);
+
+    // The whole object goes: its later component's onDestroy runs after the earlier one is gone.
+    o->addComponent<Watcher>();
+    seenAtDestroy = first;
+    rt.destroy(o);
+    host.runFrames(1);
+    EXPECT_EQ(seenAtDestroy, nullptr);
+}
+
 TEST_F(LifecycleTest, DisabledComponentSkipsTicksButKeepsItsObject) {
     Recorder* r = rt.createObject("A")->addComponent<Recorder>();
     host.runFrames(1);
