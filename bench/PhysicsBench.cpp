@@ -118,7 +118,8 @@ void runCourse(benchmark::State& state, Cast cast) {
         course.advance();
         state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(hits);
+    // The hit count feeds a counter, so it stays live; DoNotOptimize on a plain int lvalue is
+    // miscompiled by this GCC with the library's "+m,r" constraint (the count comes out as garbage).
     const double rays = static_cast<double>(state.iterations()) * kRunners * std::size(kSensors);
     state.counters["per ray"] = benchmark::Counter(rays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["hit share"] = rays > 0 ? hits / rays : 0;
