@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/DataPath.h"
+#include "support/TempDataDir.h"
 #include "game/persistence/SaveEncoder.h"
 
 namespace persistence_test {
@@ -33,27 +34,6 @@ inline const std::string& gameLibrary() {
     return name;
 }
 
-// A fresh persistent data path for one test, removed afterwards.
-class TempDataDir {
-public:
-    TempDataDir() : previous_(engine::DataPath::persistentDataPath()) {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vaultrun-persist-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        engine::DataPath::setPersistentDataPath(path_.string());
-    }
-    ~TempDataDir() {
-        engine::DataPath::setPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::string previous_;
-    std::filesystem::path path_;
-};
+using TempDataDir = testsupport::TempDataDir;
 
 }  // namespace persistence_test

@@ -15,19 +15,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/persistence/ResourceManager.h"
+#include "support/TempDataDir.h"
 
 namespace raceflow_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path uniqueTempDir(const std::string& kind) {
-    static int counter = 0;
-    fs::path p = fs::temp_directory_path() / ("vaultrun-raceflow-" + kind + "-" + std::to_string(::getpid()) +
-                                              "-" + std::to_string(counter++));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
+using testsupport::uniqueTempDir;
 
 // The shipped content folder with the fixture's files laid over it, as links in a temporary folder.
 // Folders both have are merged one level deep; the fixture's files win.
@@ -66,24 +60,12 @@ private:
     fs::path dir_;
 };
 
-// A fresh persistent data path for one test.
-class TempData {
+// A fresh persistent data path for one test, with the game's file names in it.
+class TempData : public testsupport::TempDataDir {
 public:
-    TempData() : previous_(engine::DataPath::persistentDataPath()), dir_(uniqueTempDir("data")) {
-        engine::DataPath::setPersistentDataPath(dir_.string());
-    }
-    ~TempData() {
-        engine::DataPath::setPersistentDataPath(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fs::path& dir() const { return dir_; }
-    fs::path settingsFile() const { return dir_ / "Brindlemoorseting.dat"; }
-    fs::path playerSaveFile() const { return dir_ / "Brindlemoor" / "PlayerData.saved"; }
-
-private:
-    std::string previous_;
-    fs::path dir_;
+    const fs::path& dir() const { return path(); }
+    fs::path settingsFile() const { return path() / "Brindlemoorseting.dat"; }
+    fs::path playerSaveFile() const { return path() / "Brindlemoor" / "PlayerData.saved"; }
 };
 
 inline int countLog(const std::string& text) {

@@ -12,36 +12,15 @@
 #include "game/persistence/ResourceManager.h"
 #include "game/shop/SkinInfo.h"
 #include "game/shop/WeaponInfo.h"
+#include "support/TempDataDir.h"
 
 namespace shop_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path uniqueTempDir(const std::string& kind) {
-    static int counter = 0;
-    fs::path p = fs::temp_directory_path() /
-                 ("vaultrun-shop-" + kind + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
+using testsupport::uniqueTempDir;
 // A fresh persistent data path for one test, so no stored choice of the machine leaks in.
-class TempData {
-public:
-    TempData() : previous_(engine::DataPath::persistentDataPath()), dir_(uniqueTempDir("data")) {
-        engine::DataPath::setPersistentDataPath(dir_.string());
-    }
-    ~TempData() {
-        engine::DataPath::setPersistentDataPath(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-private:
-    std::string previous_;
-    fs::path dir_;
-};
+using TempData = testsupport::TempDataDir;
 
 // A headless runtime on the shipped content (catalogues, skins, weapons, the racer template).
 class ShopWorld {
