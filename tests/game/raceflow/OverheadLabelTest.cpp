@@ -2,6 +2,8 @@
 // real racer template.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -42,22 +44,18 @@ TEST_F(OverheadLabelTest, TheLabelAnimatorIsTheLabelsAndTheSkinKeepsTheRacersFir
 }
 
 TEST_F(OverheadLabelTest, HitAndPlusPopTheLabelAndSettleOnItsRestScale) {
-    struct Case {
-        const char* name;
-        void (PlayerControl::*call)();
-    };
-    const Case cases[] = {{"Hit", &PlayerControl::PlayHitUIAnim}, {"Plus", &PlayerControl::PlayPlusUIAnim}};
     engine::Transform& label = place->canvasAnim->transform();
     const engine::vec3 rest = label.localScale();
-    for (const Case& c : cases) {
-        (racer->*c.call)();
+    for (const std::string name : {"Hit", "Plus"}) {
+        if (name == "Hit") racer->PlayHitUIAnim();
+        else racer->PlayPlusUIAnim();
         float widest = 0;
         for (int i = 0; i < 60; ++i) {
             host.runFrames(1);
             widest = std::max(widest, std::abs(label.localScale().x - rest.x));
         }
-        EXPECT_GT(widest, 0.05f) << c.name;
-        EXPECT_NEAR(label.localScale().x, rest.x, 1e-4) << c.name;
+        EXPECT_GT(widest, 0.05f) << name;
+        EXPECT_NEAR(label.localScale().x, rest.x, 1e-4) << name;
     }
     // Back to back, a second pop starts from the rest scale, not from the middle of the first.
     racer->PlayHitUIAnim();
