@@ -23,7 +23,8 @@ bool finiteNumbers(const json& key, size_t from) {
 
 // A list of [t, ...] keys with times ascending; `read` turns one key into a value.
 template <class Key, class Read>
-bool readKeys(const json& list, const std::string& where, std::vector<Key>& out, std::string& error, Read read) {
+bool readKeys(const json& list, const std::string& where, std::vector<Key>& out, std::string& error,
+              Read read) {
     if (!list.is_array()) {
         error = where + ": expected a list of keys";
         return false;
@@ -51,13 +52,29 @@ bool readKeys(const json& list, const std::string& where, std::vector<Key>& out,
 
 template <class Key>
 size_t segmentAfter(const std::vector<Key>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     return static_cast<size_t>(it - keys.begin());
+}
+
+// The value of a key track at `time`: held before the first and after the last key, blended by
+// `between` inside a segment; `fallback` when the track is empty.
+template <class Key, class Value, class Blend>
+Value sampleKeys(const std::vector<Key>& keys, float time, const Value& fallback, Blend between) {
+    if (keys.empty()) return fallback;
+    size_t i = segmentAfter(keys, time);
+    if (i == 0) return keys.front().value;
+    if (i == keys.size()) return keys.back().value;
+    const Key& a = keys[i - 1];
+    const Key& b = keys[i];
+    float span = b.time - a.time;
+    return between(a.value, b.value, span > 1e-6f ? (time - a.time) / span : 1.0f);
 }
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& doc, const std::string& name, std::string& error) {
+std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& doc, const std::string& name,
+                                                       std::string& error) {
     if (!doc.is_object()) {
         error = "/: a clip file holds a JSON object";
         return nullptr;
@@ -99,23 +116,26 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& doc, const st
             for (auto& [kind, keys] : tracks.items()) {
                 bool ok = true;
                 if (kind == "rotation") {
-                    ok = readKeys(keys, where + "/rotation", track.rotation, error,
-                                  [&](const json& k, RotationKey& key, const std::string& at) {
-                                      if (k.size() == 4) {
-                                          key.value = quatFromEuler(vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()));
-                                      } else if (k.size() == 5) {
-                                          quat q(k[4].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>());
-                                          if (glm::length(q) < 1e-6f) {
-                                              error = at + ": a zero quaternion";
-                                              return false;
-                                          }
-                                          key.value = glm::normalize(q);
-                                      } else {
-                                          error = at + ": a rotation key is [t, x, y, z] (euler) or [t, x, y, z, w]";
-                                          return false;
-                                      }
-                                      return true;
-                                  });
+                    ok = readKeys(
+                        keys, where + "/rotation", track.rotation, error,
+                        [&](const json& k, RotationKey& key, const std::string& at) {
+                            if (k.size() == 4) {
+                                key.value = quatFromEuler(
+                                    vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()));
+                            } else if (k.size() == 5) {
+                                quat q(k[4].get<float>(), k[1].get<float>(), k[2].get<float>(),
+                                       k[3].get<float>());
+                                if (glm::length(q) < 1e-6f) {
+                                    error = at + ": a zero quaternion";
+                                    return false;
+                                }
+                                key.value = glm::normalize(q);
+                            } else {
+                                error = at + ": a rotation key is [t, x, y, z] (euler) or [t, x, y, z, w]";
+                                return false;
+                            }
+                            return true;
+                        });
                 } else if (kind == "position") {
                     ok = readKeys(keys, where + "/position", track.position, error,
                                   [&](const json& k, PositionKey& key, const std::string& at) {
@@ -123,7 +143,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& doc, const st
                                           error = at + ": a position key is [t, x, y, z]";
                                           return false;
                                       }
-                                      key.value = vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>());
+                                      key.value =
+                                          vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>());
                                       return true;
                                   });
                 } else {
@@ -147,7 +168,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& doc, const st
             std::string where = "/events/" + std::to_string(i);
             if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("method") ||
                 !e["method"].is_string() || e["method"].get<std::string>().empty()) {
-                error = where + ": an event is {\"time\": seconds, \"method\": \"Name\", \"argument\"?: value}";
+                error =
+                    where + ": an event is {\"time\": seconds, \"method\": \"Name\", \"argument\"?: value}";
                 return nullptr;
             }
             ClipEvent ev;
@@ -218,39 +240,25 @@ void AnimationClip::addEvent(float time, const std::string& method, nlohmann::js
 }
 
 quat AnimationClip::sampleRotation(const BoneTrack& track, float time, const quat& fallback) {
-    const auto& keys = track.rotation;
-    if (keys.empty()) return fallback;
-    size_t i = segmentAfter(keys, time);
-    if (i == 0) return keys.front().value;
-    if (i == keys.size()) return keys.back().value;
-    const auto& a = keys[i - 1];
-    const auto& b = keys[i];
-    float span = b.time - a.time;
-    float t = span > 1e-6f ? (time - a.time) / span : 1.0f;
-    return glm::slerp(a.value, b.value, t);
+    return sampleKeys(track.rotation, time, fallback,
+                      [](const quat& a, const quat& b, float t) { return glm::slerp(a, b, t); });
 }
 
 vec3 AnimationClip::samplePosition(const BoneTrack& track, float time, const vec3& fallback) {
-    const auto& keys = track.position;
-    if (keys.empty()) return fallback;
-    size_t i = segmentAfter(keys, time);
-    if (i == 0) return keys.front().value;
-    if (i == keys.size()) return keys.back().value;
-    const auto& a = keys[i - 1];
-    const auto& b = keys[i];
-    float span = b.time - a.time;
-    float t = span > 1e-6f ? (time - a.time) / span : 1.0f;
-    return glm::mix(a.value, b.value, t);
+    return sampleKeys(track.position, time, fallback,
+                      [](const vec3& a, const vec3& b, float t) { return glm::mix(a, b, t); });
 }
 
 }  // namespace engine
 
-VAULTRUN_ASSET_LOADER(engine::AnimationClip, [](const engine::AssetRequest& r, std::string& error)
-                                                 -> std::shared_ptr<engine::Asset> {
-    nlohmann::json doc;
-    if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
-    std::string fault;
-    auto clip = engine::AnimationClip::fromJson(doc, engine::lastSegment(r.path), fault);
-    if (!clip) error = r.path + ": " + fault;
-    return clip;
-});
+VAULTRUN_ASSET_LOADER(engine::AnimationClip,
+                      [](const engine::AssetRequest& r,
+                         std::string& error) -> std::shared_ptr<engine::Asset> {
+                          nlohmann::json doc;
+                          if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
+                          std::string fault;
+                          auto clip =
+                              engine::AnimationClip::fromJson(doc, engine::lastSegment(r.path), fault);
+                          if (!clip) error = r.path + ": " + fault;
+                          return clip;
+                      });

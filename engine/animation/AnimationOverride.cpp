@@ -52,21 +52,19 @@ std::shared_ptr<AnimationOverride> AnimationOverride::fromJson(const nlohmann::j
     return set;
 }
 
+bool openAnimationAsset(const AssetRequest& r, nlohmann::json& doc, AnimationOverride::GraphLoader& graphs,
+                        AnimationOverride::ClipLoader& clips, std::string& error) {
+    if (!SceneLoader::readJsonFile(r.file(".json"), doc, error)) return false;
+    Assets* assets = r.assets;
+    graphs = [assets](const std::string& p, std::string& e) {
+        return assets ? assets->load<AnimatorGraph>(p, e) : nullptr;
+    };
+    clips = [assets](const std::string& p, std::string& e) {
+        return assets ? assets->load<AnimationClip>(p, e) : nullptr;
+    };
+    return true;
+}
+
 }  // namespace engine
 
-VAULTRUN_ASSET_LOADER(engine::AnimationOverride, [](const engine::AssetRequest& r, std::string& error)
-                                                     -> std::shared_ptr<engine::Asset> {
-    nlohmann::json doc;
-    if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
-    engine::Assets* assets = r.assets;
-    auto graphs = [assets](const std::string& p, std::string& e) {
-        return assets ? assets->load<engine::AnimatorGraph>(p, e) : nullptr;
-    };
-    auto clips = [assets](const std::string& p, std::string& e) {
-        return assets ? assets->load<engine::AnimationClip>(p, e) : nullptr;
-    };
-    std::string fault;
-    auto set = engine::AnimationOverride::fromJson(doc, graphs, clips, fault);
-    if (!set) error = r.path + ": " + fault;
-    return set;
-});
+VAULTRUN_ASSET_LOADER(engine::AnimationOverride, engine::loadAnimationAsset<engine::AnimationOverride>);

@@ -36,4 +36,22 @@ public:
     std::vector<Pair> clips;
 };
 
+// Reads the JSON of an asset made of animation references and the loaders that resolve its graph and
+// clip paths through the request's asset store.
+bool openAnimationAsset(const AssetRequest& r, nlohmann::json& doc, AnimationOverride::GraphLoader& graphs,
+                        AnimationOverride::ClipLoader& clips, std::string& error);
+
+// The asset loader of a type built by `T::fromJson(doc, graphs, clips, error)`.
+template <class T>
+std::shared_ptr<Asset> loadAnimationAsset(const AssetRequest& r, std::string& error) {
+    nlohmann::json doc;
+    AnimationOverride::GraphLoader graphs;
+    AnimationOverride::ClipLoader clips;
+    if (!openAnimationAsset(r, doc, graphs, clips, error)) return nullptr;
+    std::string fault;
+    auto asset = T::fromJson(doc, graphs, clips, fault);
+    if (!asset) error = r.path + ": " + fault;
+    return asset;
+}
+
 }  // namespace engine

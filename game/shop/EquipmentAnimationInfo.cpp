@@ -6,7 +6,6 @@
 #include "engine/animation/AnimationOverride.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorGraph.h"
-#include "engine/core/SceneLoader.h"
 
 void EquipmentAnimationInfo::AssignEquipmentAnimation(engine::Animator* animator) const {
     AssignAnimations(animator, m_EquipmentClips);
@@ -73,19 +72,4 @@ std::shared_ptr<EquipmentAnimationInfo> EquipmentAnimationInfo::fromJson(const n
     return info;
 }
 
-VAULTRUN_ASSET_LOADER(EquipmentAnimationInfo, [](const engine::AssetRequest& r, std::string& error)
-                                                  -> std::shared_ptr<engine::Asset> {
-    nlohmann::json doc;
-    if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
-    engine::Assets* assets = r.assets;
-    auto graphs = [assets](const std::string& p, std::string& e) {
-        return assets ? assets->load<engine::AnimatorGraph>(p, e) : nullptr;
-    };
-    auto clips = [assets](const std::string& p, std::string& e) {
-        return assets ? assets->load<engine::AnimationClip>(p, e) : nullptr;
-    };
-    std::string fault;
-    auto info = EquipmentAnimationInfo::fromJson(doc, graphs, clips, fault);
-    if (!info) error = r.path + ": " + fault;
-    return info;
-});
+VAULTRUN_ASSET_LOADER(EquipmentAnimationInfo, engine::loadAnimationAsset<EquipmentAnimationInfo>);
