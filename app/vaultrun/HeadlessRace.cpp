@@ -115,5 +115,6 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     report["finalTime"] = RaceReport::finalTime(runtime);
     report["frames"] = engine::Time::frameCount();
     report["racers"] = RaceReport::racers(runtime);
+    report["courseEnemies"] = RaceReport::courseEnemies(runtime);
     return true;
 }

@@ -8,6 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/course/FinishLineSc.h"
+#include "game/fight/EnemyController.h"
+#include "game/fight/FinishLine.h"
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
@@ -100,6 +102,18 @@ nlohmann::ordered_json RaceReport::racers(engine::Runtime& runtime) {
         out.push_back(std::move(entry));
     }
     return out;
+}
+
+nlohmann::ordered_json RaceReport::courseEnemies(engine::Runtime& runtime) {
+    const FinishLine* finish = FinishLine::Instance();
+    const engine::Transform* platform = finish ? &finish->transform() : nullptr;
+    int total = 0, down = 0;
+    for (EnemyController* enemy : runtime.findObjectsOfType<EnemyController>(true)) {
+        if (enemy->isBoss || (platform && enemy->transform().isChildOf(platform))) continue;
+        ++total;
+        if (enemy->HP() <= 0) ++down;
+    }
+    return nlohmann::ordered_json{{"total", total}, {"down", down}};
 }
 
 double RaceReport::finalTime(engine::Runtime& runtime) {

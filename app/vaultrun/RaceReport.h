@@ -19,6 +19,9 @@ public:
     // The racers, arrivals first in arrival order, then the others from the furthest along the course:
     // [{"name", "tag": "Player" | "Bot", "finalPlace" (0 until it finishes), "finished", "z"}, ...].
     static nlohmann::ordered_json racers(engine::Runtime& runtime);
+    // The enemies standing along the course (not the finish row or the boss), and how many of them are
+    // down: {"total", "down"}.
+    static nlohmann::ordered_json courseEnemies(engine::Runtime& runtime);
     // The local racer's race time (frozen by the finish screen when the level ends); 0 without one.
     static double finalTime(engine::Runtime& runtime);
 };

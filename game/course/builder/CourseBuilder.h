@@ -35,12 +35,18 @@ using ojson = nlohmann::ordered_json;
 //   jumpPad   gap [12]                          a pad across the track in front of a hole
 //   glass     panes [1], spacing [20]           panes of loose glass to break through
 //   gunPickup x [0], length [30]                a gun to pick up in a lane, half way along
+//   enemy     side ["right" | "left"], strong [false], length [30]
+//                                               an enemy on a lookout beside the track, half way
+//                                               along, that the passing racer knocks down (point 10,
+//                                               or 60 when strong: beaten after two others)
 // A hole (gap, sideWalls, jumpPad) needs at least 30 units of track right before it, so that a
-// racer revived behind its take-off point lands on track.
+// racer revived behind its take-off point lands on track. An enemy stands at least 40 units of track past
+// a hole or a climb: a fast racer leaves them in a leap too high over it to attack.
 class CourseBuilder {
 public:
     static constexpr double kTrackWidth = 7.4;
     static constexpr double kMinRunBeforeHole = 30;
+    static constexpr double kMinRunBeforeEnemy = 40;
 
     // The scene, or false with a one-line reason (the segment's index and what is wrong).
     static bool build(const nlohmann::json& description, ojson& scene, std::string& error);

@@ -11,6 +11,8 @@ namespace {
 const char* const kTemplates = "templates/course/";
 constexpr double kWallsPastHole = 8;
 constexpr double kBoosterLead = 24;
+// Beside the curb (its outer face is at 3.7) with a hand's breadth between.
+constexpr double kLookoutX = 5.1;
 
 ojson materials(const std::string& name) {
     return ojson::array({"materials/" + name});
@@ -141,6 +143,7 @@ void CourseWriter::track(double length) {
     course_.push_back(std::move(t));
     z_ += length;
     runSinceHole_ += length;
+    runSinceLeap_ += length;
 }
 
 bool CourseWriter::hole(double length, std::string& error) {
@@ -157,6 +160,7 @@ bool CourseWriter::hole(double length, std::string& error) {
     course_.push_back(std::move(g));
     z_ += length;
     runSinceHole_ = 0;
+    runSinceLeap_ = 0;
     return true;
 }
 
@@ -187,6 +191,8 @@ bool CourseWriter::segment(const json& s, std::string& error) {
         ok = glass(s, error);
     else if (type == "gunPickup")
         ok = gunPickup(s, error);
+    else if (type == "enemy")
+        ok = enemy(s, error);
     else
         error = "unknown segment type \"" + type + "\"";
     ++segmentCount_;
@@ -275,6 +281,7 @@ bool CourseWriter::climb(const json& s, std::string& error) {
     }
     // 12 before the first wall, the walls' spacing, 14 after the last one's 4 of depth.
     track(12 + (count - 1) * spacing + 4 + 14);
+    runSinceLeap_ = 0;
     return true;
 }
 
@@ -322,6 +329,37 @@ bool CourseWriter::gunPickup(const json& s, std::string& error) {
         return false;
     // Floating at chest height half way along, where a racer in that lane runs through it.
     course_.push_back(instance("templates/guns/GunPickup", "Gun Pickup", x, 1.6, z_ + length / 2));
+    track(length);
+    return true;
+}
+
+bool CourseWriter::enemy(const json& s, std::string& error) {
+    double length;
+    if (!numberParam(s, "length", 30, 20, 200, length, error)) return false;
+    const std::string side = s.contains("side") && s["side"].is_string() ? s["side"].get<std::string>() : "";
+    if (s.contains("side") && side != "left" && side != "right") {
+        error = "\"side\" must be \"left\" or \"right\"";
+        return false;
+    }
+    if (runSinceLeap_ + length / 2 < CourseBuilder::kMinRunBeforeEnemy) {
+        error = "an enemy stands at least " + std::to_string(static_cast<int>(CourseBuilder::kMinRunBeforeEnemy)) +
+                " units of track past a hole or a climb (a fast racer leaves them in a leap high over its head)";
+        return false;
+    }
+    if (s.contains("strong") && !s["strong"].is_boolean()) {
+        error = "\"strong\" must be true or false";
+        return false;
+    }
+    // On a deck of its own beside the track: racers run past it, not into it, and the attack hint
+    // reads it as off to one side.
+    const double x = side == "left" ? -kLookoutX : kLookoutX;
+    const double at = z_ + length / 2;
+    course_.push_back(instance(std::string(kTemplates) + "Lookout", "Lookout", x, 0, at));
+    const bool strong = s.value("strong", false);
+    ojson e = instance(strong ? "templates/fight/CourseEnemyStrong" : "templates/fight/CourseEnemy",
+                       strong ? "Course Enemy Strong" : "Course Enemy", x, 0, at);
+    e["rotation"] = vec(0, 180, 0);
+    course_.push_back(std::move(e));
     track(length);
     return true;
 }

@@ -66,12 +66,14 @@ private:
     bool jumpPad(const nlohmann::json& s, std::string& error);
     bool glass(const nlohmann::json& s, std::string& error);
     bool gunPickup(const nlohmann::json& s, std::string& error);
+    bool enemy(const nlohmann::json& s, std::string& error);
 
     Palette palette_;
     uint32_t rng_;
     int nextId_ = 1;
     double z_ = 0;
     double runSinceHole_ = 0;
+    double runSinceLeap_ = CourseBuilder::kMinRunBeforeEnemy;  // track since a hole or a climb ended
     int segmentCount_ = 0;
     size_t colour_ = 0;
     std::vector<ojson> course_;

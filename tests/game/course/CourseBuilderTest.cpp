@@ -127,6 +127,11 @@ TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
         {R"({"segments": [{"type": "run", "length": "far"}]})", "segment 0: \"length\""},
         {R"({"segments": [{"type": "vault", "layout": "zigzag"}]})", "\"layout\""},
         {R"({"segments": [{"type": "gap"}, {"type": "gap"}]})", "segment 1: a hole needs 30"},
+        {R"({"segments": [{"type": "enemy", "side": "middle"}]})", "segment 0: \"side\""},
+        {R"({"segments": [{"type": "enemy", "strong": 1}]})", "segment 0: \"strong\""},
+        {R"({"segments": [{"type": "run"}, {"type": "sideWalls"}, {"type": "run", "length": 20}, {"type": "enemy"}]})",
+         "segment 3: an enemy stands at least 40 units of track past a hole or a climb"},
+        {R"({"segments": [{"type": "climb"}, {"type": "enemy"}]})", "segment 1: an enemy stands at least 40"},
         {R"({"finish": {"enemies": -1}})", "finish: \"enemies\""},
         {R"({"finish": {"boss": "yes"}})", "finish: \"boss\""},
     };

@@ -67,6 +67,12 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
         }
         EXPECT_EQ(players, 1) << r.out;
         EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
+        // Every enemy beside the track saw the racer coming and was knocked down in passing.
+        if (level > 1) {
+            EXPECT_GE(report["courseEnemies"]["total"].get<int>(), 1) << r.out;
+        }
+        EXPECT_EQ(report["courseEnemies"]["down"], report["courseEnemies"]["total"])
+            << "level " << level << " seed " << seed << ": " << r.out;
 
         if (report["result"] == "victory" && level < 10) {
             // The finish screen unlocked the next level in the player save file.
