@@ -131,6 +131,7 @@ void AudioSource::describe(Fields& f) {
         .field("pitch", pitch_)
         .field("mute", mute_)
         .field("output", output_)
+        .field("finishWhenGone", finishWhenGone_)
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause)
@@ -143,11 +144,13 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::onDisable() {
+    // The voice is let go, not stopped: the device ends it with its clip.
+    if (finishWhenGone_ && !loop_) voice_ = 0;
     stop();
 }
 
 void AudioSource::onDestroy() {
-    stop();
+    onDisable();
 }
 
 }  // namespace engine

@@ -12,12 +12,13 @@ class AudioClip;
 class AudioMixerGroup;
 
 // Plays clips from a scene object. Scene data fields: "clip" (asset path, e.g. "sounds/jump"),
-// "playOnAwake" (default true), "loop", "volume" (0..1), "pitch" (0..3), "mute" and "output" (a mixer
-// group: "audio/SFX" or "audio/SFX:UI"; none plays straight to the device). Callable methods: "play",
-// "stop", "pause", "unPause".
+// "playOnAwake" (default true), "loop", "volume" (0..1), "pitch" (0..3), "mute", "output" (a mixer
+// group: "audio/SFX" or "audio/SFX:UI"; none plays straight to the device) and "finishWhenGone".
+// Callable methods: "play", "stop", "pause", "unPause".
 //
 // Main thread only. Sound is not scaled by the game's time scale. When enabled with playOnAwake and a
-// clip it plays from the start; disabling or destroying the source stops everything it plays.
+// clip it plays from the start; disabling or destroying the source stops everything it plays (but see
+// finishWhenGone).
 class AudioSource : public Component {
 public:
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
@@ -36,6 +37,10 @@ public:
     void setMute(bool mute);
     const std::shared_ptr<AudioMixerGroup>& outputAudioMixerGroup() const { return output_; }
     void setOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> group);
+    // When set, a sound started by play() that does not loop runs to its end when the source is
+    // disabled or destroyed: a button's click that changes the scene is still heard.
+    bool finishWhenGone() const { return finishWhenGone_; }
+    void setFinishWhenGone(bool on) { finishWhenGone_ = on; }
 
     // Plays the clip from its start, replacing what play() started before; nothing without a clip.
     void play();
@@ -64,6 +69,7 @@ private:
 
     std::shared_ptr<AudioClip> clip_;
     bool playOnAwake_ = true;
+    bool finishWhenGone_ = false;
     bool loop_ = false;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;

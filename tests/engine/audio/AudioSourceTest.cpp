@@ -138,6 +138,23 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabledAndDisablingOrDestroyingStop
     EXPECT_EQ(device().voiceCount(), 0);
 }
 
+TEST_F(AudioSourceTest, ASourceSetToFinishWhenGoneLetsItsSoundEndByItself) {
+    AudioSource* click = source("Click", dc(0.3f, 0.2f));
+    click->setFinishWhenGone(true);
+    click->play();
+    AudioSource* loop = source("Hum", dc(0.3f, 0.1f));
+    loop->setFinishWhenGone(true);
+    loop->setLoop(true);
+    loop->play();
+    rt.destroy(&click->sceneObject());
+    rt.destroy(&loop->sceneObject());
+    host.runFrames(2);
+    EXPECT_EQ(device().voiceCount(), 1) << "the click sounds on; a loop would never end, so it stops";
+    EXPECT_NEAR(lastSample(), 0.2f, 1e-4f);
+    host.runSeconds(0.4);
+    EXPECT_EQ(device().voiceCount(), 0);
+}
+
 TEST_F(AudioSourceTest, SceneDataNamesClipsAndMixerGroupsByPath) {
     std::string error;
     ASSERT_TRUE(rt.loadSceneNow(fixture("Speakers.json"), error)) << error;
