@@ -10,6 +10,7 @@
 
 namespace engine {
 class Collider;
+class Joint;
 class RigidBody;
 class Transform;
 }  // namespace engine
@@ -78,6 +79,16 @@ struct BodyEntry {
     btTransform lastPulled = btTransform::getIdentity();
     bool pulled = false;
     vec3 velocityBeforeStep{0};  // what the last step started from (impact speeds)
+};
+
+struct JointEntry {
+    Joint* joint = nullptr;  // valid while !dead
+    bool dead = false;
+    bool dirty = true;  // settings changed: build the constraint again
+    std::unique_ptr<btPoint2PointConstraint> constraint;
+    const btRigidBody* a = nullptr;  // the bodies it was built for
+    const btRigidBody* b = nullptr;
+    bool inWorld = false;
 };
 
 }  // namespace engine::detail

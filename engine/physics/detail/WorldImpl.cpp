@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletMath.h"
@@ -65,6 +66,10 @@ WorldImpl::WorldImpl(Runtime& runtime)
 }
 
 WorldImpl::~WorldImpl() {
+    for (auto& j : joints_) {
+        removeFromWorld(*j);
+        if (!j->dead && j->joint) j->joint->entry_ = nullptr;
+    }
     for (auto& b : bodies_) {
         removeFromWorld(*b);
         if (!b->dead && b->body) b->body->entry_ = nullptr;
@@ -265,6 +270,10 @@ bool WorldImpl::ensureShape(ColliderEntry& e, bool hull) {
 
 void WorldImpl::rebuild() {
     structureDirty_ = false;
+    // Joints leave first and come back last: a constraint must never outlive a body it holds, and it
+    // is placed again for the bodies as rebuilt (a kinematic switch, a body that left).
+    for (auto& j : joints_) removeFromWorld(*j);
+    std::erase_if(joints_, [](auto& j) { return j->dead; });
     // Bodies that left: their colliders look for a new owner.
     for (auto& b : bodies_) {
         if (!b->dead) continue;
@@ -323,6 +332,7 @@ void WorldImpl::rebuild() {
     std::stable_sort(bodies_.begin(), bodies_.end(), [](auto& a, auto& b) { return a->depth < b->depth; });
     for (auto& c : colliders_)
         if (!c->dead && !c->owner && (c->shapeDirty || c->placementDirty)) placeStatic(*c);
+    for (auto& j : joints_) placeJoint(*j);
     rebuildWatches();
 }
 
@@ -460,6 +470,56 @@ void WorldImpl::freeDead() {
     std::erase_if(colliders_, [](auto& c) { return c->dead; });
     std::erase_if(bodies_, [](auto& b) { return b->dead; });
     haveDead_ = false;
+}
+
+// ---------------------------------------------------------------- joints
+
+JointEntry* WorldImpl::addJoint(Joint& j) {
+    auto e = std::make_unique<JointEntry>();
+    e->joint = &j;
+    JointEntry* raw = e.get();
+    joints_.push_back(std::move(e));
+    structureDirty_ = true;
+    return raw;
+}
+
+void WorldImpl::removeJoint(JointEntry& e) {
+    e.dead = true;
+    e.joint = nullptr;
+    structureDirty_ = true;
+}
+
+void WorldImpl::jointChanged(JointEntry& e) {
+    e.dirty = true;
+    structureDirty_ = true;
+}
+
+void WorldImpl::removeFromWorld(JointEntry& j) {
+    if (j.inWorld) world_.removeConstraint(j.constraint.get());
+    j.inWorld = false;
+}
+
+void WorldImpl::placeJoint(JointEntry& j) {
+    const Joint& joint = *j.joint;
+    const RigidBody* own = joint.getComponent<RigidBody>();
+    const RigidBody* other = joint.connectedBody();
+    BodyEntry* a = own ? own->entry_ : nullptr;
+    BodyEntry* b = other && other != own ? other->entry_ : nullptr;
+    // Two bodies that cannot move have nothing for the joint to do.
+    if (!a || !b || !a->inWorld || !b->inWorld || (a->kinematic && b->kinematic)) return;
+    if (j.dirty || !j.constraint || j.a != a->rb.get() || j.b != b->rb.get()) {
+        const btVector3 point = toBt(joint.transform().transformPoint(joint.anchor()));
+        const btVector3 inA = a->rb->getCenterOfMassTransform().inverse() * point;
+        const btVector3 inB = b->rb->getCenterOfMassTransform().inverse() * point;
+        j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rb, *b->rb, inA, inB);
+        j.a = a->rb.get();
+        j.b = b->rb.get();
+        j.dirty = false;
+    }
+    world_.addConstraint(j.constraint.get(), !joint.enableCollision());
+    j.inWorld = true;
+    a->rb->activate(true);
+    b->rb->activate(true);
 }
 
 // ---------------------------------------------------------------- moves

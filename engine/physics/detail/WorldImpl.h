@@ -41,6 +41,9 @@ public:
     void bodyLayoutChanged(BodyEntry& e);  // kinematic flag
     void applyBodyProperties(BodyEntry& e);  // mass, gravity, constraints, material
     void teleportBody(BodyEntry& e);  // place the body at its transform, with no velocity
+    JointEntry* addJoint(Joint& j);
+    void removeJoint(JointEntry& e);
+    void jointChanged(JointEntry& e);
 
     // ----- the step -----
     // Brings the Bullet world up to date with the scene: structure, then moved transforms.
@@ -67,6 +70,8 @@ private:
     void pull();
     BodyEntry* findOwner(const ColliderEntry& e) const;
     void rebuildBody(BodyEntry& b);
+    void placeJoint(JointEntry& j);
+    void removeFromWorld(JointEntry& j);
     void placeStatic(ColliderEntry& e);
     void removeFromWorld(ColliderEntry& e);
     void removeFromWorld(BodyEntry& b);
@@ -94,6 +99,7 @@ private:
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // parents before children after each rebuild
+    std::vector<std::unique_ptr<JointEntry>> joints_;
     // Every placed body and collider transform with the version last pushed, packed so the check
     // before each query is one pass over contiguous memory. Rebuilt with the structure.
     struct Watch {
