@@ -246,11 +246,11 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         error = "finish: " + error;
         return false;
     }
-    if (finish.contains("boss") && !finish["boss"].is_boolean()) {
-        error = "finish: \"boss\" must be true or false";
+    bool boss;
+    if (!boolParam(finish, "boss", false, boss, error)) {
+        error = "finish: " + error;
         return false;
     }
-    const bool boss = finish.value("boss", false);
 
     CourseWriter w(palette, static_cast<uint32_t>(level) * 2654435761u);
     w.startAt(kStartDeckEnd, kStartDeckLength);

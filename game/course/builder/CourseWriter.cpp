@@ -1,5 +1,6 @@
 #include "game/course/builder/CourseWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace course {
@@ -52,6 +53,36 @@ bool numberParam(const json& s, const char* key, double fallback, double min, do
         return false;
     }
     out = v.get<double>();
+    return true;
+}
+
+bool choiceParam(const json& s, const char* key, const std::vector<std::string>& choices, std::string& out,
+                 std::string& error) {
+    if (!s.contains(key)) {
+        out = choices.front();
+        return true;
+    }
+    const json& v = s[key];
+    if (v.is_string() && std::find(choices.begin(), choices.end(), v.get<std::string>()) != choices.end()) {
+        out = v.get<std::string>();
+        return true;
+    }
+    error = std::string("\"") + key + "\" must be ";
+    for (size_t i = 0; i < choices.size(); ++i)
+        error += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + ("\"" + choices[i] + "\"");
+    return false;
+}
+
+bool boolParam(const json& s, const char* key, bool fallback, bool& out, std::string& error) {
+    if (!s.contains(key)) {
+        out = fallback;
+        return true;
+    }
+    if (!s[key].is_boolean()) {
+        error = std::string("\"") + key + "\" must be true or false";
+        return false;
+    }
+    out = s[key].get<bool>();
     return true;
 }
 
@@ -164,35 +195,31 @@ bool CourseWriter::hole(double length, std::string& error) {
     return true;
 }
 
+const std::pair<const char*, CourseWriter::Segment> CourseWriter::kSegments[] = {
+    {"run", &CourseWriter::run},
+    {"vault", &CourseWriter::vault},
+    {"slide", &CourseWriter::slide},
+    {"gap", &CourseWriter::gap},
+    {"sideWalls", &CourseWriter::sideWalls},
+    {"climb", &CourseWriter::climb},
+    {"booster", &CourseWriter::booster},
+    {"jumpPad", &CourseWriter::jumpPad},
+    {"glass", &CourseWriter::glass},
+    {"gunPickup", &CourseWriter::gunPickup},
+    {"enemy", &CourseWriter::enemy},
+};
+
 bool CourseWriter::segment(const json& s, std::string& error) {
     if (!s.is_object() || !s.contains("type") || !s["type"].is_string()) {
         error = "a segment needs a \"type\"";
         return false;
     }
     const std::string type = s["type"].get<std::string>();
+    const auto* kind = std::find_if(std::begin(kSegments), std::end(kSegments),
+                                    [&](const auto& k) { return type == k.first; });
     bool ok = false;
-    if (type == "run")
-        ok = run(s, error);
-    else if (type == "vault")
-        ok = vault(s, error);
-    else if (type == "slide")
-        ok = slide(s, error);
-    else if (type == "gap")
-        ok = gap(s, error);
-    else if (type == "sideWalls")
-        ok = sideWalls(s, error);
-    else if (type == "climb")
-        ok = climb(s, error);
-    else if (type == "booster")
-        ok = booster(s, error);
-    else if (type == "jumpPad")
-        ok = jumpPad(s, error);
-    else if (type == "glass")
-        ok = glass(s, error);
-    else if (type == "gunPickup")
-        ok = gunPickup(s, error);
-    else if (type == "enemy")
-        ok = enemy(s, error);
+    if (kind != std::end(kSegments))
+        ok = (this->*kind->second)(s, error);
     else
         error = "unknown segment type \"" + type + "\"";
     ++segmentCount_;
@@ -211,13 +238,8 @@ bool CourseWriter::vault(const json& s, std::string& error) {
     if (!numberParam(s, "rows", 1, 1, 20, rows, error) ||
         !numberParam(s, "spacing", 16, 14, 100, spacing, error))
         return false;
-    std::string layout =
-        s.contains("layout") && s["layout"].is_string() ? s["layout"].get<std::string>() : "";
-    if (!s.contains("layout")) layout = "full";
-    if (layout != "full" && layout != "stagger") {
-        error = "\"layout\" must be \"full\" or \"stagger\"";
-        return false;
-    }
+    std::string layout;
+    if (!choiceParam(s, "layout", {"full", "stagger"}, layout, error)) return false;
     const double start = z_;
     for (int i = 0; i < static_cast<int>(rows); ++i) {
         const double zRow = start + 10 + i * spacing;
@@ -335,19 +357,17 @@ bool CourseWriter::gunPickup(const json& s, std::string& error) {
 
 bool CourseWriter::enemy(const json& s, std::string& error) {
     double length;
-    if (!numberParam(s, "length", 30, 20, 200, length, error)) return false;
-    const std::string side = s.contains("side") && s["side"].is_string() ? s["side"].get<std::string>() : "";
-    if (s.contains("side") && side != "left" && side != "right") {
-        error = "\"side\" must be \"left\" or \"right\"";
+    std::string side;
+    bool strong;
+    if (!numberParam(s, "length", 30, 20, 200, length, error) ||
+        !choiceParam(s, "side", {"right", "left"}, side, error) ||
+        !boolParam(s, "strong", false, strong, error))
         return false;
-    }
     if (runSinceLeap_ + length / 2 < CourseBuilder::kMinRunBeforeEnemy) {
-        error = "an enemy stands at least " + std::to_string(static_cast<int>(CourseBuilder::kMinRunBeforeEnemy)) +
-                " units of track past a hole or a climb (a fast racer leaves them in a leap high over its head)";
-        return false;
-    }
-    if (s.contains("strong") && !s["strong"].is_boolean()) {
-        error = "\"strong\" must be true or false";
+        error =
+            "an enemy stands at least " +
+            std::to_string(static_cast<int>(CourseBuilder::kMinRunBeforeEnemy)) +
+            " units of track past a hole or a climb (a fast racer leaves them in a leap high over its head)";
         return false;
     }
     // On a deck of its own beside the track: racers run past it, not into it, and the attack hint
@@ -355,7 +375,6 @@ bool CourseWriter::enemy(const json& s, std::string& error) {
     const double x = side == "left" ? -kLookoutX : kLookoutX;
     const double at = z_ + length / 2;
     course_.push_back(instance(std::string(kTemplates) + "Lookout", "Lookout", x, 0, at));
-    const bool strong = s.value("strong", false);
     ojson e = instance(strong ? "templates/fight/CourseEnemyStrong" : "templates/fight/CourseEnemy",
                        strong ? "Course Enemy Strong" : "Course Enemy", x, 0, at);
     e["rotation"] = vec(0, 180, 0);

@@ -2,6 +2,7 @@
 // Internal to the course builder: the state of one scene being written.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/course/builder/CourseBuilder.h"
@@ -26,10 +27,7 @@ class CourseWriter {
 public:
     explicit CourseWriter(Palette palette, uint32_t seed) : palette_(std::move(palette)), rng_(seed) {}
 
-    int newId() { return nextId_++; }
     double z() const { return z_; }
-    // Track laid since the last hole ended, for the rule in front of holes.
-    double runSinceHole() const { return runSinceHole_; }
     std::vector<ojson>& course() { return course_; }
     std::vector<ojson>& scenery() { return scenery_; }
     const Palette& palette() const { return palette_; }
@@ -41,7 +39,6 @@ public:
     void track(double length);
     // A hole from the cursor on; advances the cursor. False when too little track lies before it.
     bool hole(double length, std::string& error);
-    void advance(double length) { z_ += length; }
     // Where the course begins and how much track already lies behind that point.
     void startAt(double z, double trackBehind) {
         z_ = z;
@@ -67,10 +64,11 @@ private:
     bool glass(const nlohmann::json& s, std::string& error);
     bool gunPickup(const nlohmann::json& s, std::string& error);
     bool enemy(const nlohmann::json& s, std::string& error);
+    using Segment = bool (CourseWriter::*)(const nlohmann::json&, std::string&);
+    static const std::pair<const char*, Segment> kSegments[];
 
     Palette palette_;
     uint32_t rng_;
-    int nextId_ = 1;
     double z_ = 0;
     double runSinceHole_ = 0;
     double runSinceLeap_ = CourseBuilder::kMinRunBeforeEnemy;  // track since a hole or a climb ended
@@ -84,5 +82,10 @@ private:
 // [min, max].
 bool numberParam(const nlohmann::json& s, const char* key, double fallback, double min, double max,
                  double& out, std::string& error);
+// A name parameter: the first of `choices` when absent, false when present but not one of them.
+bool choiceParam(const nlohmann::json& s, const char* key, const std::vector<std::string>& choices,
+                 std::string& out, std::string& error);
+// A true-or-false parameter: `fallback` when absent, false when present but not a boolean.
+bool boolParam(const nlohmann::json& s, const char* key, bool fallback, bool& out, std::string& error);
 
 }  // namespace course
