@@ -8,13 +8,13 @@
 #include <string>
 
 #include "engine/platform/DataPath.h"
+#include "support/TempDataDir.h"
 
 namespace {
 
 class TestDataHome {
 public:
-    TestDataHome()
-        : path_(std::filesystem::temp_directory_path() / ("vaultrun-test-home-" + std::to_string(::getpid()))) {
+    TestDataHome() : path_(testsupport::uniqueTempDir("test-home")) {
         ::setenv("XDG_DATA_HOME", path_.c_str(), 1);
         engine::DataPath::setPersistentDataPath(engine::DataPath::defaultPersistentDataPath());
     }

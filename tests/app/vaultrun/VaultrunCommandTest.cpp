@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Scenario.h"
+#include "support/TempDataDir.h"
 
 extern char** environ;
 
@@ -37,8 +38,7 @@ std::string slurp(const fs::path& file) {
 class VaultrunCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vaultrun-cli-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = testsupport::uniqueTempDir("cli");
         ASSERT_TRUE(fs::exists(binary())) << "build bin/vaultrun first: " << binary();
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Runtime.h"
+#include "support/TempDataDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -18,10 +19,7 @@ namespace {
 class AudioClipFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vaultrun-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = testsupport::uniqueTempDir("audio");
     }
     void TearDown() override { fs::remove_all(dir); }
 

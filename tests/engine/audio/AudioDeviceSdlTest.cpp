@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "support/TempDataDir.h"
 
 using namespace engine;
 
@@ -36,9 +37,7 @@ struct ScopedEnv {
 }  // namespace
 
 TEST(AudioDeviceSdl, MixesOnSdlsAudioThread) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("vaultrun-audio-disk-" + std::to_string(getpid()) + ".raw"))
-                                 .string();
+    const std::string file = (testsupport::uniqueTempDir("audio-disk") / "out.raw").string();
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv output("SDL_DISKAUDIOFILE", file);
     ScopedEnv quiet("VAULTRUN_AUDIO", "auto");
@@ -63,7 +62,7 @@ TEST(AudioDeviceSdl, MixesOnSdlsAudioThread) {
     std::vector<float> written;
     float v;
     while (in.read(reinterpret_cast<char*>(&v), sizeof v)) written.push_back(v);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
     EXPECT_NE(std::find(written.begin(), written.end(), 0.5f), written.end())
         << written.size() << " samples written";
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
+#include "support/TempDataDir.h"
 
 using namespace engine;
 
@@ -111,8 +112,7 @@ TEST(SceneData, MethodsCallableByName) {
 
 TEST(SceneData, BrokenFilesAreReportedWithFileAndPath) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "vaultrun-content-check";
-    fs::remove_all(dir);
+    fs::path dir = testsupport::uniqueTempDir("content-check");
     fs::copy(fixtureDir(), dir, fs::copy_options::recursive);
     EXPECT_TRUE(contentFaults(dir.string()).empty()) << contentFaults(dir.string()).front();
 

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/ScenarioRunner.h"
 #include "support/Scenario.h"
+#include "support/TempDataDir.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -100,8 +101,7 @@ TEST(ScenarioRunner, StartsAtTheBootSceneOrABuildListScene) {
 }
 
 TEST(ScenarioRunner, AnUnusableFirstSceneIsAnErrorNotARun) {
-    auto dir = std::filesystem::temp_directory_path() / "vaultrun-scenario-runner";
-    std::filesystem::create_directories(dir);
+    auto dir = testsupport::uniqueTempDir("scenario-runner");
     std::ofstream(dir / "Broken.json") << "{ \"objects\": [ { \"name\": \"A\" ";
     const struct {
         std::string sceneFile, sceneName, error;

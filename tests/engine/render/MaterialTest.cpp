@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "support/TempDataDir.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -19,8 +20,7 @@ namespace {
 struct TempContent {
     std::filesystem::path dir;
     TempContent() {
-        dir = std::filesystem::temp_directory_path() / ("vaultrun-material-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = testsupport::uniqueTempDir("material");
     }
     ~TempContent() { std::filesystem::remove_all(dir); }
     void write(const std::string& rel, const std::string& text) {

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "support/TempDataDir.h"
 
 using namespace engine;
 
@@ -158,8 +159,7 @@ TEST(ParticleSystem, WorldSpaceParticlesStayBehindAMovingEmitter) {
 }
 
 TEST(ParticleSystem, ReadsItsSettingsFromSceneData) {
-    auto dir = std::filesystem::temp_directory_path() / ("vaultrun-ps-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    auto dir = testsupport::uniqueTempDir("ps");
     std::ofstream(dir / "Fx.json")
         << R"({"name": "Fx", "objects": [ {"id": 1, "name": "Confetti", "components": [
         {"type": "ParticleSystem", "looping": false, "duration": 2, "startLifetime": [1, 2], "startSize": 0.3,

@@ -19,6 +19,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/WindowHost.h"
+#include "support/TempDataDir.h"
 
 using namespace engine;
 
@@ -224,8 +225,7 @@ TEST_F(WindowRender, MouseTouchAndKeysReachInputWithTheOriginAtTheBottomLeft) {
 TEST(WindowRun, ScreenshotModeWritesThePictureAndExitsZero) {
     std::string why;
     if (!vaultrun_test::ensureDisplay(why)) GTEST_SKIP() << "no display: " << why;
-    auto file =
-        std::filesystem::temp_directory_path() / ("vaultrun-shot-" + std::to_string(::getpid()) + ".png");
+    auto file = testsupport::uniqueTempDir("shot") / "shot.png";
     Runtime rt;
     WindowOptions o;
     o.width = 180;
@@ -240,7 +240,7 @@ TEST(WindowRun, ScreenshotModeWritesThePictureAndExitsZero) {
     ASSERT_TRUE(Image::load(file.string(), img));
     EXPECT_EQ(img.width, 180);
     EXPECT_EQ(img.height, 320);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(file.parent_path());
 
     o.screenshotPath = "/nonexistent-dir/x.png";
     EXPECT_EQ(runWindowed(rt, o), 2);
@@ -251,8 +251,7 @@ TEST(WindowRun, ScreenshotModeWritesThePictureAndExitsZero) {
 TEST(WindowRun, TheBeforeFrameCallSeesEveryFrameNumberBeforeItRuns) {
     std::string why;
     if (!vaultrun_test::ensureDisplay(why)) GTEST_SKIP() << "no display: " << why;
-    auto file =
-        std::filesystem::temp_directory_path() / ("vaultrun-steps-" + std::to_string(::getpid()) + ".png");
+    auto file = testsupport::uniqueTempDir("steps") / "steps.png";
     Runtime rt;
     WindowOptions o;
     o.width = 180;
@@ -265,7 +264,7 @@ TEST(WindowRun, TheBeforeFrameCallSeesEveryFrameNumberBeforeItRuns) {
     int rc = runWindowed(rt, o);
     if (rc == 1) GTEST_SKIP() << "no GL window";
     ASSERT_EQ(rc, 0);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(file.parent_path());
     ASSERT_EQ(calls.size(), 4u);
     for (size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].first, static_cast<long long>(i) + 1);

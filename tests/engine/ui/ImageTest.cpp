@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "support/TempDataDir.h"
 
 using namespace uitest;
 
@@ -184,8 +185,7 @@ TEST(ImageMesh, PressedButtonScalesItsSubtreeWhenDrawn) {
 
 TEST(Sprites, LoadFromPngWithBorderSidecarAndFromGenerators) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "vaultrun-ui-sprites";
-    fs::remove_all(dir);
+    fs::path dir = testsupport::uniqueTempDir("ui-sprites");
     fs::create_directories(dir / "sprites");
     engine::Image png;
     png.width = 8;

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
+#include "support/TempDataDir.h"
 
 using namespace uitest;
 
@@ -128,7 +129,7 @@ TEST(SceneBinding, BrokenUiDataIsReportedWithItsPath) {
         {R"({"type": "RectTransform", "anchorMin": [0.5]})", "anchorMin: expected 2 numbers"},
         {R"({"type": "Text", "alignment": "MiddleCenter"})", "alignment: expected an integer"},
     };
-    fs::path file = fs::temp_directory_path() / "vaultrun-ui-broken.json";
+    fs::path file = testsupport::uniqueTempDir("ui") / "broken.json";
     for (const auto& c : cases) {
         std::ofstream(file) << R"({"objects": [{"id": 1, "name": "Canvas", "components": [{"type": "Canvas"}],
             "children": [{"name": "Bad", "components": [)"
@@ -139,5 +140,5 @@ TEST(SceneBinding, BrokenUiDataIsReportedWithItsPath) {
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
         EXPECT_NE(error.find("/objects/0/children/0/components/0"), std::string::npos) << error;
     }
-    fs::remove(file);
+    fs::remove_all(file.parent_path());
 }

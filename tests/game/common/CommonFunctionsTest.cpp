@@ -28,6 +28,7 @@
 #include "game/common/SoundController.h"
 #include "game/common/SystemDateTime.h"
 #include "game/common/Vibrator.h"
+#include "support/TempDataDir.h"
 
 using engine::vec3;
 using namespace common_test;
@@ -195,8 +196,7 @@ TEST_F(CommonFunctionsTest, GetValueReturnsAStoredNoneRatherThanTheDefault) {
 }
 
 TEST_F(CommonFunctionsTest, ImportJsonFillsTheNamedFieldsAndRefusesBadFiles) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vaultrun-json-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = testsupport::uniqueTempDir("json");
     std::ofstream(dir / "good.json") << R"({"name": "Mia", "level": 4, "unused": true})";
     std::ofstream(dir / "bad.json") << R"({"name": "Mia", )";
     std::ofstream(dir / "wrong.json") << R"({"level": "four"})";

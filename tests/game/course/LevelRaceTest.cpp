@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "support/TempDataDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,9 +42,7 @@ RaceRun race(int level, int seed, const fs::path& dataDir) {
 class LevelRace : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vaultrun-race-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-        fs::create_directories(dir);
+        dir = testsupport::uniqueTempDir("race-" + std::to_string(GetParam()));
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "game/online/Launcher.h"
 #include "game/online/UIMultiOperations.h"
+#include "support/TempDataDir.h"
 
 namespace {
 
@@ -171,8 +172,7 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
     engine::net::RoomServer server(options);
     std::string error;
     ASSERT_TRUE(server.start(error)) << error;
-    fs::path root = fs::temp_directory_path() / ("vaultrun-online-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    fs::path root = testsupport::uniqueTempDir("online");
 
     auto pumpUntil = [&](const std::function<bool()>& done, double seconds) {
         auto end = Clock::now() + std::chrono::duration<double>(seconds);

@@ -24,6 +24,7 @@
 #include "game/shop/SkinInfo.h"
 #include "game/shop/WeaponInfo.h"
 #include "game/shop/WeaponStas.h"
+#include "support/TempDataDir.h"
 
 namespace shopscreen_test {
 
@@ -34,10 +35,7 @@ namespace fs = std::filesystem;
 class ShopContent {
 public:
     ShopContent() : previousData_(engine::DataPath::persistentDataPath()) {
-        static int counter = 0;
-        root_ = fs::temp_directory_path() /
-                ("vaultrun-shop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root_);
+        root_ = testsupport::uniqueTempDir("shop");
         const fs::path content = root_ / "content";
         const fs::path shipped = VAULTRUN_CONTENT_DIR;
         fs::create_directories(content / "scenes");
