@@ -9,8 +9,10 @@ using nlohmann::json;
 namespace {
 
 const char* const kTemplates = "templates/course/";
-// Lanes across the start platform; the local racer takes the third.
+// Lanes across the start platform; the local racer takes the third. A racer is 1.2 wide, so every
+// other lane stands a step back: side by side they would overlap and push the outer ones onto the curbs.
 const double kLanes[] = {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5};
+constexpr double kLaneStagger = 1.5;
 constexpr int kPlayerLane = 2;
 constexpr int kPlayerId = 10;
 constexpr int kCameraRigId = 1;
@@ -121,7 +123,7 @@ ojson racers(int bots) {
     for (int i = 0; i <= bots; ++i) {
         const bool player = i == kPlayerLane || (bots < kPlayerLane && i == bots);
         const double x = kLanes[i % 6];
-        const double z = -3.0 * (i / 6);
+        const double z = -3.0 * (i / 6) - kLaneStagger * (i % 2);
         ojson r;
         if (player) {
             r["id"] = kPlayerId;

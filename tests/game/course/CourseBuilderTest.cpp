@@ -2,6 +2,7 @@
 // are in the build list and grow, and bad descriptions are refused with the reason.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -108,6 +109,31 @@ TEST(CourseBuilder, TheSceneHoldsTheLevelsParts) {
          {"templates/LevelUI", "templates/course/StartCube", "templates/course/FinishLine",
           "templates/course/FinishApproach", "templates/course/DeadPlane", "templates/course/Track"})
         EXPECT_TRUE(templates.count(t)) << t;
+}
+
+TEST(CourseBuilder, RacersStartClearOfEachOtherAndOfTheCurbs) {
+    constexpr double kRacerWidth = 1.2;  // the racer templates' capsule
+    for (int bots : {0, 5, 11}) {
+        json d = description(1);
+        d["bots"] = bots;
+        course::ojson scene;
+        std::string error;
+        ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << error;
+        std::vector<std::pair<double, double>> at;  // x, z
+        for (const auto& o : scene["objects"]) {
+            const std::string t = o.value("template", "");
+            if (t == "templates/Racer" || t == "templates/Bot")
+                at.emplace_back(o["position"][0].get<double>(), o["position"][2].get<double>());
+        }
+        ASSERT_EQ(at.size(), static_cast<size_t>(bots + 1));
+        for (size_t i = 0; i < at.size(); ++i) {
+            EXPECT_LE(std::abs(at[i].first) + kRacerWidth / 2, CourseBuilder::kTrackWidth / 2 - 0.4)
+                << "inside the curbs";
+            for (size_t j = i + 1; j < at.size(); ++j)
+                EXPECT_GE(std::hypot(at[i].first - at[j].first, at[i].second - at[j].second), kRacerWidth)
+                    << bots << " bots: racers " << i << " and " << j;
+        }
+    }
 }
 
 TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
