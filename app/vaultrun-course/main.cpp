@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Runtime.h"
+#include "game/GameRegistration.h"
 #include "game/course/builder/CourseBuilder.h"
 
 namespace {
@@ -104,6 +104,7 @@ int buildAll(const fs::path& content, bool checkOnly) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerGameTypes();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string command, file, contentDir;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -27,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/WindowHost.h"
+#include "game/GameRegistration.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ struct Entry {
 };
 
 bool readEntries(const std::string& contentDir, std::vector<Entry>& out, std::string& error) {
-    for (auto [file, key, skin] : {std::tuple{"catalogue/Skins", "skins", true}, {"catalogue/Weapons", "weapons", false}}) {
+    for (auto [file, key, skin] :
+         {std::tuple{"catalogue/Skins", "skins", true}, {"catalogue/Weapons", "weapons", false}}) {
         nlohmann::json doc;
         if (!engine::SceneLoader::readJsonFile(contentDir + "/" + file + ".json", doc, error)) return false;
         if (!doc.is_object() || !doc.contains(key) || !doc[key].is_array()) {
@@ -50,19 +51,21 @@ bool readEntries(const std::string& contentDir, std::vector<Entry>& out, std::st
                 return false;
             }
             Entry entry{e["name"].get<std::string>(), "", skin};
-            if (e.contains("prefab") && e["prefab"].is_string()) entry.prefab = e["prefab"].get<std::string>();
+            if (e.contains("prefab") && e["prefab"].is_string())
+                entry.prefab = e["prefab"].get<std::string>();
             out.push_back(entry);
         }
     }
     return true;
 }
 
-engine::SceneObject* block(engine::Runtime& rt, engine::Transform& parent, engine::vec3 pos, engine::vec3 size,
-                           std::shared_ptr<engine::Material> material) {
+engine::SceneObject* block(engine::Runtime& rt, engine::Transform& parent, engine::vec3 pos,
+                           engine::vec3 size, std::shared_ptr<engine::Material> material) {
     engine::SceneObject* o = rt.createObject("Block", &parent);
     o->transform().setLocalPosition(pos);
     o->transform().setLocalScale(size);
-    o->addComponent<engine::MeshFilter>()->setSharedMesh(engine::MeshPrimitives::shared(engine::PrimitiveType::Cube));
+    o->addComponent<engine::MeshFilter>()->setSharedMesh(
+        engine::MeshPrimitives::shared(engine::PrimitiveType::Cube));
     o->addComponent<engine::MeshRenderer>()->setSharedMaterials({std::move(material)});
     return o;
 }
@@ -93,6 +96,7 @@ engine::Bounds boundsOf(engine::SceneObject& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerGameTypes();
     engine::RuntimeOptions ro;
     std::string out;
     int size = 256;
@@ -105,13 +109,17 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--content-dir") ro.contentDir = next();
-        else if (a == "--out") out = next();
-        else if (a == "--size") size = std::atoi(next().c_str());
+        if (a == "--content-dir")
+            ro.contentDir = next();
+        else if (a == "--out")
+            out = next();
+        else if (a == "--size")
+            size = std::atoi(next().c_str());
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: vaultrun-icons [--content-dir DIR] [--out DIR] [--size N]\n"
-                        "       writes DIR/<entry>.png for every skin and weapon (default DIR: "
-                        "<content>/sprites/catalogue)\n");
+            std::printf(
+                "usage: vaultrun-icons [--content-dir DIR] [--out DIR] [--size N]\n"
+                "       writes DIR/<entry>.png for every skin and weapon (default DIR: "
+                "<content>/sprites/catalogue)\n");
             return 0;
         } else {
             std::fprintf(stderr, "unknown argument %s\n", a.c_str());
@@ -143,7 +151,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
 
     for (const Entry& entry : entries) {
-        for (engine::SceneObject* root : std::vector<engine::SceneObject*>(runtime.roots())) runtime.destroy(root);
+        for (engine::SceneObject* root : std::vector<engine::SceneObject*>(runtime.roots()))
+            runtime.destroy(root);
         host.frame(1.0f / 60);
 
         engine::SceneObject* stage = runtime.createObject("Stage");
@@ -208,10 +217,12 @@ int main(int argc, char** argv) {
         engine::Image icon = shots[0];
         for (size_t i = 0; i + 3 < icon.rgba.size(); i += 4) {
             int spread = 0;
-            for (int c = 0; c < 3; ++c) spread = std::max(spread, shots[1].rgba[i + c] - shots[0].rgba[i + c]);
+            for (int c = 0; c < 3; ++c)
+                spread = std::max(spread, shots[1].rgba[i + c] - shots[0].rgba[i + c]);
             int alpha = 255 - std::clamp(spread, 0, 255);
             for (int c = 0; c < 3; ++c)
-                icon.rgba[i + c] = alpha > 0 ? static_cast<uint8_t>(std::min(255, shots[0].rgba[i + c] * 255 / alpha)) : 0;
+                icon.rgba[i + c] =
+                    alpha > 0 ? static_cast<uint8_t>(std::min(255, shots[0].rgba[i + c] * 255 / alpha)) : 0;
             icon.rgba[i + 3] = static_cast<uint8_t>(alpha);
         }
         std::string file = out + "/" + entry.name + ".png";

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Image.h"
 #include "engine/render/WindowOptions.h"
+#include "game/GameRegistration.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ int checkPng(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerGameTypes();
     if (argc == 3 && std::string(argv[1]) == "--check-png") return checkPng(argv[2]);
     engine::WindowOptions options;
     options.scene = "scenes/Demo";

@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/course/RaceAutopilot.h"
-#include "game/persistence/ResourceManager.h"
+#include "game/profile/ResourceManager.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/StartGameController.h"
 

@@ -251,14 +251,15 @@ vec3 AnimationClip::samplePosition(const BoneTrack& track, float time, const vec
 
 }  // namespace engine
 
-VAULTRUN_ASSET_LOADER(engine::AnimationClip,
-                      [](const engine::AssetRequest& r,
-                         std::string& error) -> std::shared_ptr<engine::Asset> {
-                          nlohmann::json doc;
-                          if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
-                          std::string fault;
-                          auto clip =
-                              engine::AnimationClip::fromJson(doc, engine::lastSegment(r.path), fault);
-                          if (!clip) error = r.path + ": " + fault;
-                          return clip;
-                      });
+void engine::registerAnimationClipLoader() {
+    ::engine::Assets::registerLoader(
+        typeid(engine::AnimationClip),
+        [](const engine::AssetRequest& r, std::string& error) -> std::shared_ptr<engine::Asset> {
+            nlohmann::json doc;
+            if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
+            std::string fault;
+            auto clip = engine::AnimationClip::fromJson(doc, engine::lastSegment(r.path), fault);
+            if (!clip) error = r.path + ": " + fault;
+            return clip;
+        });
+}

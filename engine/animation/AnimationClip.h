@@ -1,9 +1,8 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Math.h"
@@ -88,4 +87,9 @@ private:
     std::vector<ClipEvent> events_;
 };
 
+}  // namespace engine
+
+namespace engine {
+// Lets the asset cache load animation clips; the folder's registration calls it once.
+void registerAnimationClipLoader();
 }  // namespace engine

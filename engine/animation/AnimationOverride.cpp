@@ -6,7 +6,8 @@
 
 namespace engine {
 
-std::shared_ptr<AnimationOverride> AnimationOverride::fromJson(const nlohmann::json& doc, const GraphLoader& graphs,
+std::shared_ptr<AnimationOverride> AnimationOverride::fromJson(const nlohmann::json& doc,
+                                                               const GraphLoader& graphs,
                                                                const ClipLoader& clips, std::string& error) {
     if (!doc.is_object()) {
         error = "/: an override file holds a JSON object";
@@ -33,8 +34,8 @@ std::shared_ptr<AnimationOverride> AnimationOverride::fromJson(const nlohmann::j
         for (size_t i = 0; i < it->size(); ++i) {
             const auto& p = (*it)[i];
             std::string at = "/clips/" + std::to_string(i);
-            if (!p.is_object() || !p.contains("original") || !p["original"].is_string() || !p.contains("override") ||
-                !p["override"].is_string()) {
+            if (!p.is_object() || !p.contains("original") || !p["original"].is_string() ||
+                !p.contains("override") || !p["override"].is_string()) {
                 error = at + ": a pair is {\"original\": clip, \"override\": clip}";
                 return nullptr;
             }
@@ -67,4 +68,7 @@ bool openAnimationAsset(const AssetRequest& r, nlohmann::json& doc, AnimationOve
 
 }  // namespace engine
 
-VAULTRUN_ASSET_LOADER(engine::AnimationOverride, engine::loadAnimationAsset<engine::AnimationOverride>);
+void engine::registerAnimationOverrideLoader() {
+    ::engine::Assets::registerLoader(typeid(engine::AnimationOverride),
+                                     engine::loadAnimationAsset<engine::AnimationOverride>);
+}

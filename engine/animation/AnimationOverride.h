@@ -1,11 +1,10 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 
@@ -54,4 +53,9 @@ std::shared_ptr<Asset> loadAnimationAsset(const AssetRequest& r, std::string& er
     return asset;
 }
 
+}  // namespace engine
+
+namespace engine {
+// Lets the asset cache load override sets; the folder's registration calls it once.
+void registerAnimationOverrideLoader();
 }  // namespace engine

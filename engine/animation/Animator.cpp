@@ -9,7 +9,6 @@
 #include "engine/animation/AnimationOverride.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimatorGraph.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -21,7 +20,9 @@ constexpr int kAnyType = -1;
 constexpr int kMaxEventPassesPerFrame = 64;
 
 // Clips made in code may claim no length; time is divided by it.
-double lengthOfClip(const AnimationClip& clip) { return std::max(1e-4, static_cast<double>(clip.length())); }
+double lengthOfClip(const AnimationClip& clip) {
+    return std::max(1e-4, static_cast<double>(clip.length()));
+}
 
 // Methods a component type offers to animation events, from its describe(); one list per type.
 const FieldMethod* methodOf(Component& c, const std::string& name) {
@@ -46,8 +47,12 @@ Transform* findBelow(Transform& root, const std::string& name) {
     return nullptr;
 }
 
-bool nearlyEqual(const quat& a, const quat& b) { return std::abs(glm::dot(a, b)) > 1 - 1e-7f; }
-bool nearlyEqual(const vec3& a, const vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), vec3(1e-6f))); }
+bool nearlyEqual(const quat& a, const quat& b) {
+    return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
+}
+bool nearlyEqual(const vec3& a, const vec3& b) {
+    return glm::all(glm::lessThan(glm::abs(a - b), vec3(1e-6f)));
+}
 
 }  // namespace
 
@@ -74,7 +79,9 @@ void Animator::setGraph(std::shared_ptr<AnimatorGraph> graph) {
     bindGraph();
 }
 
-void Animator::setOverrides(ClipOverrides overrides) { overrides_ = std::move(overrides); }
+void Animator::setOverrides(ClipOverrides overrides) {
+    overrides_ = std::move(overrides);
+}
 
 void Animator::applyOverride(const AnimationOverride& set) {
     if (!set.graph) return;
@@ -116,7 +123,8 @@ void Animator::bindGraph() {
                 std::string error;
                 StateBehaviour* b = behaviour.get();
                 if (!readRecord(spec.fields, nullptr, error, [b](Fields& f) { b->describe(f); }))
-                    Log::warning("Animator: behaviour " + spec.type + " of state " + graph_->states()[s].name + ": " + error);
+                    Log::warning("Animator: behaviour " + spec.type + " of state " +
+                                 graph_->states()[s].name + ": " + error);
             }
             binding->behaviours[s].push_back(std::move(behaviour));
         }
@@ -165,7 +173,8 @@ int Animator::parameterIndex(const std::string& name, int type, const char* what
     }
     auto actual = graph_->parameters()[static_cast<size_t>(i)].type;
     if (type != kAnyType && static_cast<int>(actual) != type) {
-        warnOnce("type:" + name, where + "parameter \"" + name + "\" is a " + parameterTypeName(actual) + ", not a " + what);
+        warnOnce("type:" + name,
+                 where + "parameter \"" + name + "\" is a " + parameterTypeName(actual) + ", not a " + what);
         return -1;
     }
     return i;
@@ -227,7 +236,8 @@ void Animator::play(const std::string& stateName, float normalizedTime) {
     ensureBound();
     int s = graph_ ? graph_->findState(stateName) : -1;
     if (s < 0) {
-        warnOnce("state:" + stateName, "Animator on '" + sceneObject().name() + "': no state \"" + stateName + "\"");
+        warnOnce("state:" + stateName,
+                 "Animator on '" + sceneObject().name() + "': no state \"" + stateName + "\"");
         return;
     }
     pendingPlay_ = s;
@@ -275,12 +285,24 @@ bool Animator::conditionsHold(const AnimatorTransition& t, float normalizedTime)
         float v = values_[static_cast<size_t>(c.parameter)];
         bool ok = false;
         switch (c.op) {
-            case ConditionOp::If: ok = v != 0; break;
-            case ConditionOp::IfNot: ok = v == 0; break;
-            case ConditionOp::Equals: ok = v == c.threshold; break;
-            case ConditionOp::NotEquals: ok = v != c.threshold; break;
-            case ConditionOp::Greater: ok = v > c.threshold; break;
-            case ConditionOp::Less: ok = v < c.threshold; break;
+            case ConditionOp::If:
+                ok = v != 0;
+                break;
+            case ConditionOp::IfNot:
+                ok = v == 0;
+                break;
+            case ConditionOp::Equals:
+                ok = v == c.threshold;
+                break;
+            case ConditionOp::NotEquals:
+                ok = v != c.threshold;
+                break;
+            case ConditionOp::Greater:
+                ok = v > c.threshold;
+                break;
+            case ConditionOp::Less:
+                ok = v < c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -320,13 +342,15 @@ void Animator::switchTo(int state, float blend, float normalizedTime) {
     } else {
         blendDuration_ = blendElapsed_ = 0;
     }
-    if (current_ >= 0 &&
-        !callBehaviours(current_, [this](StateBehaviour& b, const AnimatorStateInfo& i) { b.onStateExit(*this, i, 0); }))
+    if (current_ >= 0 && !callBehaviours(current_, [this](StateBehaviour& b, const AnimatorStateInfo& i) {
+            b.onStateExit(*this, i, 0);
+        }))
         return;
     current_ = state;
     time_ = static_cast<double>(normalizedTime) * lengthOf(state);
     fresh_ = true;
-    callBehaviours(current_, [this](StateBehaviour& b, const AnimatorStateInfo& i) { b.onStateEnter(*this, i, 0); });
+    callBehaviours(current_,
+                   [this](StateBehaviour& b, const AnimatorStateInfo& i) { b.onStateEnter(*this, i, 0); });
 }
 
 void Animator::evaluate(float dt) {
@@ -352,13 +376,16 @@ void Animator::evaluate(float dt) {
             const int target = t->target;
             const float blend = t->blend;
             for (const auto& c : t->conditions)
-                if (graph_->parameters()[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+                if (graph_->parameters()[static_cast<size_t>(c.parameter)].type ==
+                    AnimatorParameterType::Trigger)
                     values_[static_cast<size_t>(c.parameter)] = 0;
             switchTo(target, blend, 0);
             if (changed()) return;
         }
     }
-    if (!callBehaviours(current_, [this](StateBehaviour& b, const AnimatorStateInfo& i) { b.onStateUpdate(*this, i, 0); }))
+    if (!callBehaviours(current_, [this](StateBehaviour& b, const AnimatorStateInfo& i) {
+            b.onStateUpdate(*this, i, 0);
+        }))
         return;
     if (!advance(dt)) return;
     applyPose();
@@ -415,12 +442,14 @@ void Animator::fireEvent(const AnimationClip& clip, const ClipEvent& event) {
         received = true;
         std::string error;
         if (!m->invoke(*c, event.argument, nullptr, error))
-            warnOnce("call:" + event.method, "Animation event \"" + event.method + "\" of clip \"" + clip.name() +
-                                                 "\" on '" + sceneObject().name() + "': " + error);
+            warnOnce("call:" + event.method, "Animation event \"" + event.method + "\" of clip \"" +
+                                                 clip.name() + "\" on '" + sceneObject().name() +
+                                                 "': " + error);
     }
     if (!received)
-        warnOnce("event:" + event.method, "Animation event \"" + event.method + "\" of clip \"" + clip.name() +
-                                              "\" has no receiver on '" + sceneObject().name() + "'");
+        warnOnce("event:" + event.method, "Animation event \"" + event.method + "\" of clip \"" +
+                                              clip.name() + "\" has no receiver on '" + sceneObject().name() +
+                                              "'");
 }
 
 // ----- pose -----
@@ -483,8 +512,10 @@ void Animator::applyPose() {
         int b = cb.bones[k];
         if (b < 0) continue;
         const BoneTrack& track = clip->tracks()[k];
-        rotation[static_cast<size_t>(b)] = AnimationClip::sampleRotation(track, at, bones_[static_cast<size_t>(b)].restRotation);
-        position[static_cast<size_t>(b)] = AnimationClip::samplePosition(track, at, bones_[static_cast<size_t>(b)].restPosition);
+        rotation[static_cast<size_t>(b)] =
+            AnimationClip::sampleRotation(track, at, bones_[static_cast<size_t>(b)].restRotation);
+        position[static_cast<size_t>(b)] =
+            AnimationClip::samplePosition(track, at, bones_[static_cast<size_t>(b)].restPosition);
     }
     const bool blending = isBlending();
     const float w = blending ? std::clamp(blendElapsed_ / blendDuration_, 0.0f, 1.0f) : 1.0f;
@@ -536,8 +567,8 @@ void Animator::onEnable() {
     runtime().system<AnimationSystem>().add(this);
 }
 
-void Animator::onDisable() { runtime().system<AnimationSystem>().remove(this); }
+void Animator::onDisable() {
+    runtime().system<AnimationSystem>().remove(this);
+}
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::Animator, "Animator");

@@ -35,7 +35,12 @@ public:
     GraphReader(AnimatorGraph& g, std::vector<AnimatorParameter>& params, std::vector<AnimatorState>& states,
                 std::vector<AnimatorTransition>& anyState, const AnimatorGraph::ClipResolver& clips,
                 std::string& error, std::vector<std::string>* warnings)
-        : graph(g), params(params), states(states), anyState(anyState), clips(clips), error(error),
+        : graph(g),
+          params(params),
+          states(states),
+          anyState(anyState),
+          clips(clips),
+          error(error),
           warnings(warnings) {}
 
     bool fail(const std::string& where, const std::string& what) {
@@ -57,28 +62,36 @@ public:
             if (param.name.empty() || !seen.insert(param.name).second)
                 return fail(at + "/name", "empty or repeated parameter name");
             std::string type = p["type"].get<std::string>();
-            if (type == "bool") param.type = AnimatorParameterType::Bool;
-            else if (type == "int") param.type = AnimatorParameterType::Int;
-            else if (type == "float") param.type = AnimatorParameterType::Float;
-            else if (type == "trigger") param.type = AnimatorParameterType::Trigger;
-            else return fail(at + "/type", "unknown type '" + type + "'");
+            if (type == "bool")
+                param.type = AnimatorParameterType::Bool;
+            else if (type == "int")
+                param.type = AnimatorParameterType::Int;
+            else if (type == "float")
+                param.type = AnimatorParameterType::Float;
+            else if (type == "trigger")
+                param.type = AnimatorParameterType::Trigger;
+            else
+                return fail(at + "/type", "unknown type '" + type + "'");
             if (p.contains("default")) {
                 const json& d = p["default"];
                 bool ok = param.type == AnimatorParameterType::Float ? d.is_number()
                           : param.type == AnimatorParameterType::Int ? d.is_number_integer()
                                                                      : d.is_boolean();
-                if (!ok) return fail(at + "/default", std::string("expected a ") + parameterTypeName(param.type));
+                if (!ok)
+                    return fail(at + "/default", std::string("expected a ") + parameterTypeName(param.type));
                 param.defaultValue = d.is_boolean() ? (d.get<bool>() ? 1.0f : 0.0f) : d.get<float>();
             }
             for (auto& [key, v] : p.items())
-                if (key != "name" && key != "type" && key != "default") return fail(at + "/" + key, "unknown key");
+                if (key != "name" && key != "type" && key != "default")
+                    return fail(at + "/" + key, "unknown key");
             params.push_back(param);
         }
         return true;
     }
 
     bool readCondition(const json& c, const std::string& at, AnimatorCondition& out) {
-        if (!c.is_string()) return fail(at, "a condition is a string such as \"Jump\", \"!Jump\", \"Sliding == -1\"");
+        if (!c.is_string())
+            return fail(at, "a condition is a string such as \"Jump\", \"!Jump\", \"Sliding == -1\"");
         std::string s = trim(c.get<std::string>());
         std::string name, op, value;
         if (!s.empty() && s[0] == '!') {
@@ -92,7 +105,8 @@ public:
                 name = trim(s.substr(0, p));
                 size_t width = (s[p] == '=' || s[p] == '!') ? 2 : 1;
                 op = s.substr(p, width);
-                if (op != "==" && op != "!=" && op != ">" && op != "<") return fail(at, "unknown operator in '" + s + "'");
+                if (op != "==" && op != "!=" && op != ">" && op != "<")
+                    return fail(at, "unknown operator in '" + s + "'");
                 value = trim(s.substr(p + width));
             }
         }
@@ -101,12 +115,14 @@ public:
         AnimatorParameterType type = params[static_cast<size_t>(out.parameter)].type;
         std::string typeName = parameterTypeName(type);
         if (op.empty() || op == "!") {
-            if (type != AnimatorParameterType::Bool && !(type == AnimatorParameterType::Trigger && op.empty()))
+            if (type != AnimatorParameterType::Bool &&
+                !(type == AnimatorParameterType::Trigger && op.empty()))
                 return fail(at, "'" + s + "' needs a comparison for a " + typeName);
             out.op = op.empty() ? ConditionOp::If : ConditionOp::IfNot;
             return true;
         }
-        if (type == AnimatorParameterType::Bool && (op == "==" || op == "!=") && (value == "true" || value == "false")) {
+        if (type == AnimatorParameterType::Bool && (op == "==" || op == "!=") &&
+            (value == "true" || value == "false")) {
             out.op = ((op == "==") == (value == "true")) ? ConditionOp::If : ConditionOp::IfNot;
             return true;
         }
@@ -117,16 +133,21 @@ public:
             return fail(at, "an int is compared with a whole number");
         if (type == AnimatorParameterType::Float && (op == "==" || op == "!="))
             return fail(at, "a float is compared with > or <");
-        out.op = op == "==" ? ConditionOp::Equals : op == "!=" ? ConditionOp::NotEquals
-                 : op == ">" ? ConditionOp::Greater : ConditionOp::Less;
+        out.op = op == "=="   ? ConditionOp::Equals
+                 : op == "!=" ? ConditionOp::NotEquals
+                 : op == ">"  ? ConditionOp::Greater
+                              : ConditionOp::Less;
         return true;
     }
 
     bool readTransition(const json& t, const std::string& at, bool fromAny, AnimatorTransition& out) {
         if (!t.is_object() || !t.contains("to") || !t["to"].is_string())
-            return fail(at, "a transition is {\"to\": \"State\", \"conditions\"?: [...], \"exitTime\"?: n, \"blend\"?: s}");
+            return fail(at,
+                        "a transition is {\"to\": \"State\", \"conditions\"?: [...], \"exitTime\"?: n, "
+                        "\"blend\"?: s}");
         for (auto& [key, v] : t.items())
-            if (key != "to" && key != "conditions" && key != "exitTime" && key != "blend" && !(fromAny && key == "toSelf"))
+            if (key != "to" && key != "conditions" && key != "exitTime" && key != "blend" &&
+                !(fromAny && key == "toSelf"))
                 return fail(at + "/" + key, "unknown key");
         std::string to = t["to"].get<std::string>();
         out.target = graph.findState(to);
@@ -140,12 +161,14 @@ public:
             }
         }
         if (auto it = t.find("exitTime"); it != t.end()) {
-            if (!it->is_number() || it->get<float>() < 0) return fail(at + "/exitTime", "expected a number of 0 or more");
+            if (!it->is_number() || it->get<float>() < 0)
+                return fail(at + "/exitTime", "expected a number of 0 or more");
             out.hasExitTime = true;
             out.exitTime = it->get<float>();
         }
         if (auto it = t.find("blend"); it != t.end()) {
-            if (!it->is_number() || it->get<float>() < 0) return fail(at + "/blend", "expected seconds (0 or more)");
+            if (!it->is_number() || it->get<float>() < 0)
+                return fail(at + "/blend", "expected seconds (0 or more)");
             out.blend = it->get<float>();
         }
         if (auto it = t.find("toSelf"); it != t.end()) {
@@ -184,8 +207,8 @@ public:
 
     bool readStateBody(const json& j, const std::string& at, AnimatorState& s) {
         for (auto& [key, v] : j.items())
-            if (key != "name" && key != "clip" && key != "speed" && key != "speedParameter" && key != "loop" &&
-                key != "tag" && key != "behaviours" && key != "transitions")
+            if (key != "name" && key != "clip" && key != "speed" && key != "speedParameter" &&
+                key != "loop" && key != "tag" && key != "behaviours" && key != "transitions")
                 return fail(at + "/" + key, "unknown key");
         bool loopGiven = false;
         if (auto it = j.find("clip"); it != j.end() && !it->is_null()) {
@@ -201,8 +224,10 @@ public:
         if (auto it = j.find("speedParameter"); it != j.end()) {
             if (!it->is_string()) return fail(at + "/speedParameter", "expected a parameter name");
             s.speedParameter = graph.findParameter(it->get<std::string>());
-            if (s.speedParameter < 0 || params[static_cast<size_t>(s.speedParameter)].type != AnimatorParameterType::Float)
-                return fail(at + "/speedParameter", "no float parameter named '" + it->get<std::string>() + "'");
+            if (s.speedParameter < 0 ||
+                params[static_cast<size_t>(s.speedParameter)].type != AnimatorParameterType::Float)
+                return fail(at + "/speedParameter",
+                            "no float parameter named '" + it->get<std::string>() + "'");
         }
         if (auto it = j.find("loop"); it != j.end()) {
             if (!it->is_boolean()) return fail(at + "/loop", "expected true or false");
@@ -232,15 +257,20 @@ public:
 
 const char* parameterTypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
 
-std::shared_ptr<AnimatorGraph> AnimatorGraph::fromJson(const json& doc, const ClipResolver& clips, std::string& error,
+std::shared_ptr<AnimatorGraph> AnimatorGraph::fromJson(const json& doc, const ClipResolver& clips,
+                                                       std::string& error,
                                                        std::vector<std::string>* warnings) {
     if (!doc.is_object()) {
         error = "/: a graph file holds a JSON object";
@@ -264,7 +294,8 @@ std::shared_ptr<AnimatorGraph> AnimatorGraph::fromJson(const json& doc, const Cl
     for (size_t i = 0; i < statesIt->size(); ++i) {
         const json& s = (*statesIt)[i];
         std::string at = "/states/" + std::to_string(i);
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty()) {
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
+            s["name"].get<std::string>().empty()) {
             reader.fail(at, "a state is an object with a \"name\"");
             return nullptr;
         }
@@ -287,7 +318,8 @@ std::shared_ptr<AnimatorGraph> AnimatorGraph::fromJson(const json& doc, const Cl
             }
             for (size_t t = 0; t < it->size(); ++t) {
                 AnimatorTransition tr;
-                if (!reader.readTransition((*it)[t], at + "/transitions/" + std::to_string(t), false, tr)) return nullptr;
+                if (!reader.readTransition((*it)[t], at + "/transitions/" + std::to_string(t), false, tr))
+                    return nullptr;
                 g->states_[i].transitions.push_back(std::move(tr));
             }
         }
@@ -301,7 +333,8 @@ std::shared_ptr<AnimatorGraph> AnimatorGraph::fromJson(const json& doc, const Cl
             AnimatorTransition tr;
             if (!reader.readTransition((*it)[t], "/anyState/" + std::to_string(t), true, tr)) return nullptr;
             if (tr.hasExitTime) {
-                reader.fail("/anyState/" + std::to_string(t) + "/exitTime", "any-state transitions have no exit time");
+                reader.fail("/anyState/" + std::to_string(t) + "/exitTime",
+                            "any-state transitions have no exit time");
                 return nullptr;
             }
             g->anyState_.push_back(std::move(tr));
@@ -331,19 +364,23 @@ int AnimatorGraph::findParameter(const std::string& name) const {
 
 }  // namespace engine
 
-VAULTRUN_ASSET_LOADER(engine::AnimatorGraph, [](const engine::AssetRequest& r, std::string& error)
-                                                 -> std::shared_ptr<engine::Asset> {
-    nlohmann::json doc;
-    if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
-    engine::Assets* assets = r.assets;
-    auto resolve = [assets](const std::string& path, std::string& e) -> std::shared_ptr<engine::AnimationClip> {
-        if (!assets) return nullptr;
-        return assets->load<engine::AnimationClip>(path, e);
-    };
-    std::string fault;
-    std::vector<std::string> warnings;
-    auto graph = engine::AnimatorGraph::fromJson(doc, resolve, fault, &warnings);
-    for (auto& w : warnings) engine::Log::warning(r.path + ": " + w);
-    if (!graph) error = r.path + ": " + fault;
-    return graph;
-});
+void engine::registerAnimatorGraphLoader() {
+    ::engine::Assets::registerLoader(
+        typeid(engine::AnimatorGraph),
+        [](const engine::AssetRequest& r, std::string& error) -> std::shared_ptr<engine::Asset> {
+            nlohmann::json doc;
+            if (!engine::SceneLoader::readJsonFile(r.file(".json"), doc, error)) return nullptr;
+            engine::Assets* assets = r.assets;
+            auto resolve = [assets](const std::string& path,
+                                    std::string& e) -> std::shared_ptr<engine::AnimationClip> {
+                if (!assets) return nullptr;
+                return assets->load<engine::AnimationClip>(path, e);
+            };
+            std::string fault;
+            std::vector<std::string> warnings;
+            auto graph = engine::AnimatorGraph::fromJson(doc, resolve, fault, &warnings);
+            for (auto& w : warnings) engine::Log::warning(r.path + ": " + w);
+            if (!graph) error = r.path + ": " + fault;
+            return graph;
+        });
+}

@@ -1,10 +1,9 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 
@@ -32,9 +31,9 @@ struct AnimatorTransition {
     int target = -1;  // index into the graph's states
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 0;  // normalised time of the source state (1 = one pass of its clip)
-    float blend = 0;     // seconds over which the pose blends; behaviours switch at once
-    bool toSelf = false; // any-state transitions only: may re-enter the current state
+    float exitTime = 0;   // normalised time of the source state (1 = one pass of its clip)
+    float blend = 0;      // seconds over which the pose blends; behaviours switch at once
+    bool toSelf = false;  // any-state transitions only: may re-enter the current state
 };
 
 struct StateBehaviourSpec {
@@ -73,11 +72,13 @@ struct AnimatorState {
 // exit time. A behaviour class nobody registered is a warning, not an error: the state runs without it.
 class AnimatorGraph : public Asset {
 public:
-    using ClipResolver = std::function<std::shared_ptr<AnimationClip>(const std::string& path, std::string& error)>;
+    using ClipResolver =
+        std::function<std::shared_ptr<AnimationClip>(const std::string& path, std::string& error)>;
 
     // Null with `error` (JSON path of the fault) on a malformed graph or a clip that cannot be loaded.
     static std::shared_ptr<AnimatorGraph> fromJson(const nlohmann::json& doc, const ClipResolver& clips,
-                                                   std::string& error, std::vector<std::string>* warnings = nullptr);
+                                                   std::string& error,
+                                                   std::vector<std::string>* warnings = nullptr);
 
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorState>& states() const { return states_; }
@@ -95,4 +96,9 @@ private:
 
 const char* parameterTypeName(AnimatorParameterType type);
 
+}  // namespace engine
+
+namespace engine {
+// Lets the asset cache load animator graphs; the folder's registration calls it once.
+void registerAnimatorGraphLoader();
 }  // namespace engine

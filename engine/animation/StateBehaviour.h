@@ -47,8 +47,9 @@ private:
     std::string className_;
 };
 
-// Every behaviour class a graph may name. Classes register from a static initialiser in their own
-// source file with VAULTRUN_STATE_BEHAVIOUR(Type) or VAULTRUN_STATE_BEHAVIOUR_NAMED(Type, "Name").
+// Every behaviour class a graph may name. Each folder adds its own in its register<Folder>Types();
+// code linked straight into an executable (tests) may use VAULTRUN_STATE_BEHAVIOUR(Type) or
+// VAULTRUN_STATE_BEHAVIOUR_NAMED(Type, "Name") instead.
 class StateBehaviourRegistry {
 public:
     static StateBehaviourRegistry& global();
@@ -71,7 +72,7 @@ private:
 
 #define VAULTRUN_BEHAVIOUR_CONCAT2(a, b) a##b
 #define VAULTRUN_BEHAVIOUR_CONCAT(a, b) VAULTRUN_BEHAVIOUR_CONCAT2(a, b)
-#define VAULTRUN_STATE_BEHAVIOUR_NAMED(Type, Name)                                       \
+#define VAULTRUN_STATE_BEHAVIOUR_NAMED(Type, Name)                                      \
     static const bool VAULTRUN_BEHAVIOUR_CONCAT(vaultrunStateBehaviour_, __COUNTER__) = \
         ::engine::StateBehaviourRegistry::global().add<Type>(Name)
 #define VAULTRUN_STATE_BEHAVIOUR(Type) VAULTRUN_STATE_BEHAVIOUR_NAMED(Type, #Type)

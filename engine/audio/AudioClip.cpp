@@ -9,10 +9,12 @@
 
 namespace engine {
 
-VAULTRUN_ASSET_LOADER(AudioClip,
-                      [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
-                          return AudioClip::loadWav(request.file(".wav"), &error);
-                      });
+void registerAudioClipLoader() {
+    ::engine::Assets::registerLoader(
+        typeid(AudioClip), [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
+            return AudioClip::loadWav(request.file(".wav"), &error);
+        });
+}
 
 namespace {
 

@@ -46,3 +46,8 @@ private:
 };
 
 }  // namespace engine
+
+namespace engine {
+// Lets the asset cache load clips (.wav); the folder's registration calls it once.
+void registerAudioClipLoader();
+}  // namespace engine

@@ -5,10 +5,12 @@
 
 namespace engine {
 
-VAULTRUN_ASSET_LOADER(AudioMixer,
-                      [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
-                          return AudioMixer::loadFile(request.file(".json"), &error);
-                      });
+void registerAudioMixerLoader() {
+    ::engine::Assets::registerLoader(
+        typeid(AudioMixer), [](const AssetRequest& request, std::string& error) -> std::shared_ptr<Asset> {
+            return AudioMixer::loadFile(request.file(".json"), &error);
+        });
+}
 
 namespace {
 

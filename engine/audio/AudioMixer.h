@@ -61,3 +61,8 @@ private:
 };
 
 }  // namespace engine
+
+namespace engine {
+// Lets the asset cache load mixers; the folder's registration calls it once.
+void registerAudioMixerLoader();
+}  // namespace engine

@@ -5,13 +5,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroupCodec.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
-
-VAULTRUN_COMPONENT(AudioSource);
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -50,10 +49,12 @@ void CameraBrain::describe(Fields& f) {
     f.field("ignoreTimeScale", ignoreTimeScale_);
 }
 
-void CameraBrain::onEnable() { runtime().system<CameraSystem>().add(this); }
+void CameraBrain::onEnable() {
+    runtime().system<CameraSystem>().add(this);
+}
 
-void CameraBrain::onDisable() { runtime().system<CameraSystem>().remove(this); }
+void CameraBrain::onDisable() {
+    runtime().system<CameraSystem>().remove(this);
+}
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::CameraBrain, "CameraBrain");

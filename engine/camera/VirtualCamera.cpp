@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/camera/CameraSystem.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 
@@ -43,16 +42,19 @@ void VirtualCamera::updateCamera(float dt) {
         vec3 offset = binding_ == FollowBinding::Target ? follow->rotation() * followOffset_ : followOffset_;
         vec3 desired = follow->position() + offset;
         vec3 pos = self.position();
-        if (snapNow) pos = desired;
+        if (snapNow)
+            pos = desired;
         else
-            for (int axis = 0; axis < 3; ++axis) pos[axis] += (desired[axis] - pos[axis]) * dampShare(damping_[axis], dt);
+            for (int axis = 0; axis < 3; ++axis)
+                pos[axis] += (desired[axis] - pos[axis]) * dampShare(damping_[axis], dt);
         self.setPosition(pos);
     }
     if (lookAt) {
         vec3 dir = lookAt->position() + lookAtOffset_ - self.position();
         if (glm::length(dir) > 1e-5f) {
             quat desired = lookRotation(dir);
-            self.setRotation(snapNow ? desired : glm::slerp(self.rotation(), desired, dampShare(aimDamping_, dt)));
+            self.setRotation(snapNow ? desired
+                                     : glm::slerp(self.rotation(), desired, dampShare(aimDamping_, dt)));
         }
     }
     valid_ = true;
@@ -82,8 +84,8 @@ void VirtualCamera::onEnable() {
     system.add(this);
 }
 
-void VirtualCamera::onDisable() { runtime().system<CameraSystem>().remove(this); }
+void VirtualCamera::onDisable() {
+    runtime().system<CameraSystem>().remove(this);
+}
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::VirtualCamera, "VirtualCamera");

@@ -24,8 +24,8 @@ private:
 };
 
 // Loads assets by content path (relative to the content folder, without extension) and caches them per
-// runtime. Each asset type registers one loader, from a static initialiser in its own source file:
-//   VAULTRUN_ASSET_LOADER(Material, [](const AssetRequest& r, std::string& error) { ... });
+// runtime. Each asset type registers one loader with registerLoader, from its folder's registration
+// function (for example engine/render/RenderRegistration.h).
 struct AssetRequest {
     std::string path;        // as asked, e.g. "PlMaterials/PlayerMainMaterial"
     std::string contentDir;  // absolute content folder
@@ -69,9 +69,3 @@ private:
 };
 
 }  // namespace engine
-
-#define VAULTRUN_ASSET_CONCAT2(a, b) a##b
-#define VAULTRUN_ASSET_CONCAT(a, b) VAULTRUN_ASSET_CONCAT2(a, b)
-#define VAULTRUN_ASSET_LOADER(Type, ...)                                                        \
-    static const bool VAULTRUN_ASSET_CONCAT(vaultrunAssetLoader_, __COUNTER__) =              \
-        ::engine::Assets::registerLoader(typeid(Type), __VA_ARGS__)

@@ -10,9 +10,11 @@
 
 namespace engine {
 
-// Every component type that scene data may name. Types register from a static initialiser in their
-// own source file with VAULTRUN_COMPONENT(Type) (scene name = the C++ name as written) or
-// VAULTRUN_COMPONENT_NAMED(Type, "Name").
+// Every component type that scene data may name. Each folder adds its own types in its
+// register<Folder>Types() (e.g. engine/physics/PhysicsTypes.h), which executables call at start-up.
+// Code linked straight into an executable (tests) may instead register from a static initialiser with
+// VAULTRUN_COMPONENT(Type) (scene name = the C++ name as written) or VAULTRUN_COMPONENT_NAMED(Type, "Name");
+// in a library such an initialiser is dropped by the linker unless something else uses its file.
 class ComponentRegistry {
 public:
     struct Info {
@@ -43,7 +45,7 @@ private:
 
 #define VAULTRUN_COMPONENT_CONCAT2(a, b) a##b
 #define VAULTRUN_COMPONENT_CONCAT(a, b) VAULTRUN_COMPONENT_CONCAT2(a, b)
-#define VAULTRUN_COMPONENT_NAMED(Type, Name)                                          \
-    static const bool VAULTRUN_COMPONENT_CONCAT(vaultrunComponent_, __COUNTER__) =   \
+#define VAULTRUN_COMPONENT_NAMED(Type, Name)                                       \
+    static const bool VAULTRUN_COMPONENT_CONCAT(vaultrunComponent_, __COUNTER__) = \
         ::engine::ComponentRegistry::global().add<Type>(Name)
 #define VAULTRUN_COMPONENT(Type) VAULTRUN_COMPONENT_NAMED(Type, #Type)

@@ -2,15 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkSystem.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine::net {
-
-VAULTRUN_COMPONENT(NetworkView);
 
 void NetworkView::describe(Fields& f) {
     f.field("syncPose", syncPose).field("smoothing", smoothing).field("snapDistance", snapDistance);

@@ -1,11 +1,8 @@
 #include "engine/physics/BoxCollider.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
-
-VAULTRUN_COMPONENT(BoxCollider);
 
 void BoxCollider::setCenter(const vec3& center) {
     center_ = center;

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
-
-VAULTRUN_COMPONENT(CapsuleCollider);
 
 void CapsuleCollider::setCenter(const vec3& center) {
     center_ = center;
@@ -31,7 +28,10 @@ void CapsuleCollider::setDirection(int axis) {
 
 void CapsuleCollider::describe(Fields& fields) {
     Collider::describe(fields);
-    fields.field("center", center_).field("radius", radius_).field("height", height_).field("direction", direction_);
+    fields.field("center", center_)
+        .field("radius", radius_)
+        .field("height", height_)
+        .field("direction", direction_);
     if (fields.mode() == Fields::Mode::Read) {
         direction_ = std::clamp(direction_, 0, 2);
         shapeChanged();

@@ -1,6 +1,5 @@
 #include "engine/physics/Joint.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -8,8 +7,6 @@
 #include "engine/physics/detail/WorldImpl.h"
 
 namespace engine {
-
-VAULTRUN_COMPONENT(Joint);
 
 Joint::~Joint() {
     if (entry_ && world_) world_->impl().removeJoint(*entry_);
@@ -30,14 +27,18 @@ void Joint::setEnableCollision(bool on) {
     changed();
 }
 
-bool Joint::active() const { return entry_ && entry_->inWorld; }
+bool Joint::active() const {
+    return entry_ && entry_->inWorld;
+}
 
 void Joint::changed() {
     if (entry_) world_->impl().jointChanged(*entry_);
 }
 
 void Joint::describe(Fields& f) {
-    f.field("connectedBody", connectedBody_).field("anchor", anchor_).field("enableCollision", enableCollision_);
+    f.field("connectedBody", connectedBody_)
+        .field("anchor", anchor_)
+        .field("enableCollision", enableCollision_);
     f.property("active", [this] { return json(active()); });
 }
 

@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
-
-VAULTRUN_COMPONENT(MeshCollider);
 
 void MeshCollider::setMesh(std::vector<vec3> vertices, std::vector<int> triangles) {
     vertices_ = std::move(vertices);
@@ -24,14 +21,15 @@ void MeshCollider::setConvex(bool convex) {
 std::string MeshCollider::meshError() const {
     if (vertices_.empty()) return "the mesh has no vertices";
     for (const vec3& v : vertices_)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return "a vertex is not a finite number";
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return "a vertex is not a finite number";
     if (convex_) return {};
     if (triangles_.empty()) return "the mesh has no triangles";
     if (triangles_.size() % 3 != 0) return "the triangle list is not a multiple of three indices";
     for (int i : triangles_)
         if (i < 0 || i >= static_cast<int>(vertices_.size()))
-            return "triangle index " + std::to_string(i) + " is outside the " + std::to_string(vertices_.size()) +
-                   " vertices";
+            return "triangle index " + std::to_string(i) + " is outside the " +
+                   std::to_string(vertices_.size()) + " vertices";
     return {};
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,10 +11,10 @@
 
 namespace engine {
 
-VAULTRUN_COMPONENT(RigidBody);
-
 namespace {
-bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // A body enabled or rebuilt this frame (a kinematic switch, say) joins the simulation at the next
 // sync; motion set before then must not be lost, so mutators bring it in first.
@@ -35,9 +34,13 @@ void RigidBody::setMass(float mass) {
     if (entry_) world_->impl().applyBodyProperties(*entry_);
 }
 
-void RigidBody::setDrag(float drag) { drag_ = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f; }
+void RigidBody::setDrag(float drag) {
+    drag_ = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
+}
 
-void RigidBody::setAngularDrag(float drag) { angularDrag_ = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f; }
+void RigidBody::setAngularDrag(float drag) {
+    angularDrag_ = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
+}
 
 void RigidBody::setUseGravity(bool use) {
     useGravity_ = use;
@@ -98,14 +101,24 @@ void RigidBody::addForce(const vec3& force, ForceMode mode) {
     btRigidBody& rb = *entry_->rb;
     const btVector3 f = detail::toBt(force);
     switch (mode) {
-        case ForceMode::Force: rb.applyCentralForce(f); break;
-        case ForceMode::Acceleration: rb.applyCentralForce(f / rb.getInvMass()); break;
-        case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
+        case ForceMode::Force:
+            rb.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            rb.applyCentralForce(f / rb.getInvMass());
+            break;
+        case ForceMode::Impulse:
+            rb.applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor());
+            break;
     }
 }
 
-void RigidBody::addRelativeForce(const vec3& force, ForceMode mode) { addForce(rotation() * force, mode); }
+void RigidBody::addRelativeForce(const vec3& force, ForceMode mode) {
+    addForce(rotation() * force, mode);
+}
 
 void RigidBody::addTorque(const vec3& torque, ForceMode mode) {
     join(world_, entry_);
@@ -113,23 +126,36 @@ void RigidBody::addTorque(const vec3& torque, ForceMode mode) {
     btRigidBody& rb = *entry_->rb;
     const btVector3 t = detail::toBt(torque);
     switch (mode) {
-        case ForceMode::Force: rb.applyTorque(t); break;
-        case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            rb.applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            rb.applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration: {
             // Torque that gives this angular acceleration: the world inertia tensor times it.
             const btMatrix3x3& invInertia = rb.getInvInertiaTensorWorld();
-            btMatrix3x3 inertia = invInertia.determinant() != 0 ? invInertia.inverse() : btMatrix3x3::getIdentity();
+            btMatrix3x3 inertia =
+                invInertia.determinant() != 0 ? invInertia.inverse() : btMatrix3x3::getIdentity();
             rb.applyTorque(inertia * t);
             break;
         }
-        case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
+        case ForceMode::VelocityChange:
+            rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor());
+            break;
     }
 }
 
-void RigidBody::addRelativeTorque(const vec3& torque, ForceMode mode) { addTorque(rotation() * torque, mode); }
+void RigidBody::addRelativeTorque(const vec3& torque, ForceMode mode) {
+    addTorque(rotation() * torque, mode);
+}
 
-vec3 RigidBody::position() const { return transform().position(); }
-quat RigidBody::rotation() const { return transform().rotation(); }
+vec3 RigidBody::position() const {
+    return transform().position();
+}
+quat RigidBody::rotation() const {
+    return transform().rotation();
+}
 
 void RigidBody::setPosition(const vec3& position) {
     if (!finite(position)) return;

@@ -1,11 +1,8 @@
 #include "engine/physics/SphereCollider.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
-
-VAULTRUN_COMPONENT(SphereCollider);
 
 void SphereCollider::setCenter(const vec3& center) {
     center_ = center;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -98,5 +97,3 @@ void Camera::onDisable() {
 }
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::Camera, "Camera");

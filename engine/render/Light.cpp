@@ -1,6 +1,5 @@
 #include "engine/render/Light.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderWorld.h"
@@ -30,5 +29,3 @@ void Light::onDisable() {
 }
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::Light, "Light");

@@ -1,6 +1,5 @@
 #include "engine/render/MeshFilter.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
@@ -28,5 +27,3 @@ void MeshFilter::describe(Fields& f) {
 }
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::MeshFilter, "MeshFilter");

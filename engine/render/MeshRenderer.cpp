@@ -1,6 +1,5 @@
 #include "engine/render/MeshRenderer.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshFilter.h"
 
@@ -18,5 +17,3 @@ Bounds MeshRenderer::bounds() const {
 }
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::MeshRenderer, "MeshRenderer");

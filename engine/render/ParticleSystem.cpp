@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
@@ -368,5 +367,3 @@ void ParticleSystem::onLateUpdate() {
 }
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::ParticleSystem, "ParticleSystem");

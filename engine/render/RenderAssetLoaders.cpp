@@ -1,4 +1,6 @@
 // Asset loaders of the render module: meshes, textures and materials by content path.
+#include "engine/render/RenderAssetLoaders.h"
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -142,6 +144,12 @@ std::shared_ptr<Asset> loadMaterial(const AssetRequest& r, std::string& error) {
 }  // namespace
 }  // namespace engine
 
-VAULTRUN_ASSET_LOADER(engine::Mesh, engine::loadMesh);
-VAULTRUN_ASSET_LOADER(engine::Texture, engine::loadTexture);
-VAULTRUN_ASSET_LOADER(engine::Material, engine::loadMaterial);
+void engine::registerMeshLoader() {
+    ::engine::Assets::registerLoader(typeid(engine::Mesh), engine::loadMesh);
+}
+void engine::registerTextureLoader() {
+    ::engine::Assets::registerLoader(typeid(engine::Texture), engine::loadTexture);
+}
+void engine::registerMaterialLoader() {
+    ::engine::Assets::registerLoader(typeid(engine::Material), engine::loadMaterial);
+}

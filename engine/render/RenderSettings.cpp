@@ -1,6 +1,5 @@
 #include "engine/render/RenderSettings.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderWorld.h"
@@ -37,5 +36,3 @@ void RenderSettings::onDisable() {
 }
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::RenderSettings, "RenderSettings");

@@ -1,6 +1,5 @@
 #include "engine/render/TrailRenderer.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 
@@ -46,5 +45,3 @@ void TrailRenderer::onLateUpdate() {
 }
 
 }  // namespace engine
-
-VAULTRUN_COMPONENT_NAMED(engine::TrailRenderer, "TrailRenderer");

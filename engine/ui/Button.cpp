@@ -1,6 +1,5 @@
 #include "engine/ui/Button.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 
@@ -31,5 +30,3 @@ void Button::onCreate() {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::Button, "Button");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -110,5 +109,3 @@ void Canvas::onDisable() {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::Canvas, "Canvas");

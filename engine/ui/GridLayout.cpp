@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/RectTransform.h"
 
@@ -153,5 +152,3 @@ void GridLayout::onEnable() {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::GridLayout, "GridLayout");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
@@ -130,5 +129,3 @@ void Image::describe(Fields& f) {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::Image, "Image");

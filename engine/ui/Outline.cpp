@@ -1,7 +1,5 @@
 #include "engine/ui/Outline.h"
 
-#include "engine/core/ComponentRegistry.h"
-
 namespace engine::ui {
 
 std::vector<vec2> Outline::offsets() const {
@@ -10,5 +8,3 @@ std::vector<vec2> Outline::offsets() const {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::Outline, "Outline");

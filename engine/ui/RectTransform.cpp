@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -226,5 +225,3 @@ void RectTransform::onEnable() {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::RectTransform, "RectTransform");

@@ -1,6 +1,5 @@
 #include "engine/ui/Shadow.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 
 namespace engine::ui {
@@ -11,5 +10,3 @@ void Shadow::describe(Fields& f) {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::Shadow, "Shadow");

@@ -80,4 +80,6 @@ std::shared_ptr<Asset> loadSprite(const AssetRequest& r, std::string& error) {
 }  // namespace
 }  // namespace engine::ui
 
-VAULTRUN_ASSET_LOADER(engine::ui::Sprite, engine::ui::loadSprite);
+void engine::ui::registerSpriteLoader() {
+    ::engine::Assets::registerLoader(typeid(engine::ui::Sprite), engine::ui::loadSprite);
+}

@@ -40,3 +40,8 @@ private:
 };
 
 }  // namespace engine::ui
+
+namespace engine::ui {
+// Lets the asset cache load sprites; the folder's registration calls it once.
+void registerSpriteLoader();
+}  // namespace engine::ui

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -181,5 +180,3 @@ void Text::describe(Fields& f) {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::Text, "Text");

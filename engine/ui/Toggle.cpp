@@ -1,6 +1,5 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
@@ -84,5 +83,3 @@ void Toggle::onDisable() {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::Toggle, "Toggle");

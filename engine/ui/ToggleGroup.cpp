@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Toggle.h"
 
@@ -69,5 +68,3 @@ void ToggleGroup::onStart() {
 }
 
 }  // namespace engine::ui
-
-VAULTRUN_COMPONENT_NAMED(engine::ui::ToggleGroup, "ToggleGroup");

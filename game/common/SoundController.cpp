@@ -1,10 +1,7 @@
 #include "game/common/SoundController.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
-
-VAULTRUN_COMPONENT(SoundController);
 
 void SoundController::describe(engine::Fields& f) {
     Singleton<SoundController>::describe(f);

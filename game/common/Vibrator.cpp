@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-
-VAULTRUN_COMPONENT(Vibrator);
 
 std::string Vibrator::className() {
     const char* set = std::getenv("VAULTRUN_VIBRATOR_CLASS");

@@ -2,15 +2,12 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
-
-VAULTRUN_COMPONENT(BoosterSc);
 
 void BoosterSc::describe(engine::Fields& f) {
     f.field("isReduceSpeed", isReduceSpeed).field("boostTime", boostTime).field("boostForce", boostForce);

@@ -1,14 +1,11 @@
 #include "game/course/BuffJump.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
-
-VAULTRUN_COMPONENT(BuffJump);
 
 namespace {
 constexpr float kAirborneGrowth = 2.5f;

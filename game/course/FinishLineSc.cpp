@@ -1,7 +1,6 @@
 #include "game/course/FinishLineSc.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -9,8 +8,6 @@
 #include "game/raceflow/HandleClassement.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(FinishLineSc);
 
 Classement* FinishLineSc::standings(engine::Runtime& runtime) {
     if (engine::Camera* camera = engine::Camera::main(runtime))

@@ -1,13 +1,10 @@
 #include "game/course/GameOver.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(GameOver);
 
 void GameOver::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& object = other.sceneObject();

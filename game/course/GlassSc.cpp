@@ -1,12 +1,9 @@
 #include "game/course/GlassSc.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
-
-VAULTRUN_COMPONENT(GlassSc);
 
 void GlassSc::describe(engine::Fields& f) {
     f.field("glassParts", glassParts);

@@ -1,13 +1,10 @@
 #include "game/course/NearFinishSc.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(NearFinishSc);
 
 namespace {
 bool isRacer(const engine::SceneObject& o) {

@@ -1,13 +1,10 @@
 #include "game/course/RaceAutopilot.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
-
-VAULTRUN_COMPONENT(RaceAutopilot);
 
 void RaceAutopilot::describe(engine::Fields& f) {
     f.field("sensorTemplate", sensorTemplate).field("referenceMovingSpeed", referenceMovingSpeed);

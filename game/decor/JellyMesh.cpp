@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
-
-VAULTRUN_COMPONENT(JellyMesh);
 
 void JellyMesh::JellyVertex::Shake(const engine::vec3& to, float m, float s, float d) {
     Force = (to - Position) * s;
@@ -19,7 +16,10 @@ void JellyMesh::JellyVertex::Shake(const engine::vec3& to, float m, float s, flo
 }
 
 void JellyMesh::describe(engine::Fields& f) {
-    f.field("Intensity", Intensity).field("Mass", Mass).field("stiffness", stiffness).field("damping", damping);
+    f.field("Intensity", Intensity)
+        .field("Mass", Mass)
+        .field("stiffness", stiffness)
+        .field("damping", damping);
     f.field("Sleep", Sleep);
 }
 

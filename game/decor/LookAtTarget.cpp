@@ -1,12 +1,11 @@
 #include "game/decor/LookAtTarget.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 
-VAULTRUN_COMPONENT(LookAtTarget);
-
-void LookAtTarget::onStart() { cam = engine::Camera::main(runtime()); }
+void LookAtTarget::onStart() {
+    cam = engine::Camera::main(runtime());
+}
 
 void LookAtTarget::onUpdate() {
     if (!cam) return;

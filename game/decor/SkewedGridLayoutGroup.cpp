@@ -1,10 +1,7 @@
 #include "game/decor/SkewedGridLayoutGroup.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/RectTransform.h"
-
-VAULTRUN_COMPONENT(SkewedGridLayoutGroup);
 
 void SkewedGridLayoutGroup::describe(engine::Fields& f) {
     GridLayout::describe(f);

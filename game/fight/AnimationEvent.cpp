@@ -4,7 +4,6 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
@@ -12,17 +11,15 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
+#include "game/catalogue/CharacterPart.h"
+#include "game/catalogue/WeaponData.h"
 #include "game/fight/AttackAbility.h"
-#include "game/fight/CharacterPart.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/PointController.h"
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
-#include "game/shop/WeaponData.h"
-#include "game/shop/WeaponStas.h"
-
-VAULTRUN_COMPONENT(AnimationEvent);
+#include "game/racer/WeaponStas.h"
 
 namespace {
 constexpr float kRowRayLength = 100;
@@ -55,7 +52,9 @@ void AnimationEvent::describe(engine::Fields& f) {
     f.method("Punch", &AnimationEvent::Punch);
 }
 
-void AnimationEvent::onStart() { playerControl = getComponentInParent<PlayerControl>(); }
+void AnimationEvent::onStart() {
+    playerControl = getComponentInParent<PlayerControl>();
+}
 
 // The skin display adds this component while the racer starts; an event may come before its own start.
 PlayerControl* AnimationEvent::Player() {
@@ -96,11 +95,12 @@ void AnimationEvent::AttackEnemy() {
         engine::Ref<AnimationEvent> self(this);
         engine::Ref<engine::Animator> animRef(anim);
         engine::Ref<EnemyController> boss(hitObject.getComponent<EnemyController>());
-        engine::Tween::moveZ(racerRoot, hitObject.transform().position().z - kBossStandOff, 1).onComplete([self, animRef, boss] {
-            if (!self) return;
-            if (animRef) animRef->setBool("BossFight", true);
-            if (boss) self->startRoutine(boss->BossAttack());
-        });
+        engine::Tween::moveZ(racerRoot, hitObject.transform().position().z - kBossStandOff, 1)
+            .onComplete([self, animRef, boss] {
+                if (!self) return;
+                if (animRef) animRef->setBool("BossFight", true);
+                if (boss) self->startRoutine(boss->BossAttack());
+            });
         return;
     }
 
@@ -112,12 +112,13 @@ void AnimationEvent::AttackEnemy() {
     playHitSound(weaponOf(racer), hitObject.getComponent<EnemyController>());
     engine::Ref<AnimationEvent> self(this);
     engine::Ref<engine::SceneObject> enemy(&hitObject);
-    engine::Tween::moveZ(racerRoot, hitObject.transform().position().z - kEnemyStandOff, 0.1f).onComplete([self, enemy] {
-        if (!self) return;
-        if (enemy)
-            if (Hitbox* hitbox = hitboxOf(*enemy)) hitbox->TakeDamage(1);
-        self->AttackEnemy();
-    });
+    engine::Tween::moveZ(racerRoot, hitObject.transform().position().z - kEnemyStandOff, 0.1f)
+        .onComplete([self, enemy] {
+            if (!self) return;
+            if (enemy)
+                if (Hitbox* hitbox = hitboxOf(*enemy)) hitbox->TakeDamage(1);
+            self->AttackEnemy();
+        });
 }
 
 void AnimationEvent::JumpAttack() {
@@ -125,7 +126,8 @@ void AnimationEvent::JumpAttack() {
         body->setConstraints(engine::RigidBodyConstraints::None);
         body->setConstraints(engine::RigidBodyConstraints::FreezePositionX);
         body->setConstraints(engine::RigidBodyConstraints::FreezePositionZ);
-        body->setConstraints(engine::RigidBodyConstraints::FreezePositionZ | engine::RigidBodyConstraints::FreezeRotation);
+        body->setConstraints(engine::RigidBodyConstraints::FreezePositionZ |
+                             engine::RigidBodyConstraints::FreezeRotation);
     }
     if (PlayerControl* racer = Player()) racer->Jump(2);
 
@@ -158,7 +160,8 @@ void AnimationEvent::Punch() {
         if (auto* hitbox = boss.getComponent<Hitbox>()) hitbox->TakeDamage(1);
         auto* stas = self->getComponentInChildren<WeaponStas>();
         if (const WeaponData* weapon = stas ? stas->weaponData.get() : nullptr; weapon && weapon->skillEffect)
-            self->runtime().instantiate(weapon->skillEffect.path, targetRef->position(), engine::quat(1, 0, 0, 0));
+            self->runtime().instantiate(weapon->skillEffect.path, targetRef->position(),
+                                        engine::quat(1, 0, 0, 0));
         if (attackerRef->skillObject) self->runtime().destroy(attackerRef->skillObject.get());
         if (racer) racer->Camerafinish();
         self->startRoutine(self->endOfGame(engine::Ref<engine::SceneObject>(&attackerRef->sceneObject())));

@@ -4,21 +4,19 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
-#include "game/fight/CharacterPart.h"
+#include "game/catalogue/CharacterPart.h"
+#include "game/catalogue/WeaponData.h"
+#include "game/fight/AnimationEvent.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/NearbyAnimator.h"
 #include "game/fight/PointController.h"
 #include "game/racer/PlayerControl.h"
-#include "game/shop/WeaponData.h"
-#include "game/shop/WeaponStas.h"
-
-VAULTRUN_COMPONENT(AttackAbility);
+#include "game/racer/WeaponStas.h"
 
 namespace {
 constexpr float kLosingHit = 10;
@@ -41,8 +39,28 @@ void AttackAbility::describe(engine::Fields& f) {
 // The racer's controller names its attack component in scene data; a racer whose data does not is
 // still linked, so the finish platform and the attack hint reach it.
 void AttackAbility::onCreate() {
-    if (PlayerControl* racer = getComponentInParent<PlayerControl>(); racer && !racer->attackAbility)
-        racer->attackAbility = this;
+    PlayerControl* racer = getComponentInParent<PlayerControl>();
+    if (!racer) return;
+    if (!racer->attackAbility) racer->attackAbility = this;
+    owner = racer;
+    racer->OnSkinShown.AddListener(this, &AttackAbility::equipSkin);
+    racer->OnKnockedOut.AddListener(this, &AttackAbility::dropSkillObject);
+}
+
+// Whether this is the ability the racer goes by now: the one it names, else the first on its object.
+bool AttackAbility::isRacersOwn() const {
+    if (!owner) return false;
+    if (owner->attackAbility) return owner->attackAbility.get() == this;
+    return owner->getComponent<AttackAbility>() == this;
+}
+
+// The skin's animation events reach the racer through this.
+void AttackAbility::equipSkin(engine::SceneObject* skin) {
+    if (skin && isRacersOwn()) skin->addComponent<AnimationEvent>();
+}
+
+void AttackAbility::dropSkillObject() {
+    if (isRacersOwn() && skillObject) runtime().destroy(skillObject.get());
 }
 
 void AttackAbility::onStart() {

@@ -15,7 +15,9 @@ class PlayerControl;
 // How a racer attacks (on the racer's root; PlayerControl::attackAbility). On the course an attack is
 // settled at once by the point rule: a racer worth fewer points than its target loses 10 health,
 // equal or more wins the hit. A target tagged "Boss" only gets the animation: the boss is hit later
-// by the racer's Punch animation event.
+// by the racer's Punch animation event. The racer's own ability (the one PlayerControl::attackAbility
+// names) also gives each new skin of the racer its AnimationEvent, and drops the skill object when
+// the racer is knocked out.
 class AttackAbility : public engine::Component {
 public:
     float attackTime = 0.5f;
@@ -49,8 +51,12 @@ public:
 
 private:
     engine::Routine ResetAnimator(float delay);
+    bool isRacersOwn() const;
+    void equipSkin(engine::SceneObject* skin);
+    void dropSkillObject();
     int attackCount() const;
 
     engine::Ref<PlayerControl> playerControl;
+    engine::Ref<PlayerControl> owner;  // the racer whose events this listens to
     engine::Ref<engine::Animator> animator;
 };

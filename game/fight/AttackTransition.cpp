@@ -3,8 +3,6 @@
 #include "engine/animation/Animator.h"
 #include "game/racer/PlayerControl.h"
 
-VAULTRUN_STATE_BEHAVIOUR(AttackTransition);
-
 void AttackTransition::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
     player = &animator.transform();
     playerControl = animator.getComponentInParent<PlayerControl>();

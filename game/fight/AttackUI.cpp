@@ -1,6 +1,5 @@
 #include "game/fight/AttackUI.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
@@ -11,8 +10,6 @@
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
 
-VAULTRUN_COMPONENT(AttackUI);
-
 namespace {
 constexpr float kLevelTolerance = 0.5f;
 const engine::vec2 kArrowStart{0, -200};
@@ -22,7 +19,9 @@ PlayerControl* localRacer() {
     return game ? game->player.get() : nullptr;
 }
 
-size_t slot(DIRECTION d) { return static_cast<size_t>(d) < 4 ? static_cast<size_t>(d) : 0; }
+size_t slot(DIRECTION d) {
+    return static_cast<size_t>(d) < 4 ? static_cast<size_t>(d) : 0;
+}
 }  // namespace
 
 void AttackUI::describe(engine::Fields& f) {
@@ -37,8 +36,10 @@ void AttackUI::onStart() {
     } else {
         engine::Log::error("AttackUI on '" + sceneObject().name() + "': no TimeManager in the level");
     }
-    if (swipeController) swipeController->OnSwipe.AddListener(this, &AttackUI::OnSwipe);
-    else engine::Log::error("AttackUI on '" + sceneObject().name() + "': no swipeController");
+    if (swipeController)
+        swipeController->OnSwipe.AddListener(this, &AttackUI::OnSwipe);
+    else
+        engine::Log::error("AttackUI on '" + sceneObject().name() + "': no swipeController");
 }
 
 DIRECTION AttackUI::HintDirection(const engine::vec3& racer, const engine::vec3& enemy) {
@@ -56,7 +57,8 @@ void AttackUI::OnTimeSlow(engine::Transform* source) {
         directionImg->setAnchoredPosition(kArrowStart);
     }
     PlayerControl* racer = localRacer();
-    direction = (target && racer) ? HintDirection(racer->transform().position(), target->position()) : DIRECTION::RIGHT;
+    direction = (target && racer) ? HintDirection(racer->transform().position(), target->position())
+                                  : DIRECTION::RIGHT;
     if (directionImg) {
         engine::Tween::anchorPos(*directionImg, moveDir[slot(direction)], 1);
         directionImg->transform().setLocalEulerAngles(engine::vec3(0, 0, rotZ[slot(direction)]));

@@ -1,13 +1,10 @@
 #include "game/fight/CubeSplit.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Renderer.h"
 #include "game/framework/ObjectPoolManager.h"
-
-VAULTRUN_COMPONENT(CubeSplit);
 
 void CubeSplit::describe(engine::Fields& f) {
     f.field("prefab", prefab).field("cubeSize", cubeSize).field("cubesInRow", cubesInRow);
@@ -23,18 +20,21 @@ void CubeSplit::onStart() {
 }
 
 namespace {
-void dress(engine::SceneObject& piece, float mass, engine::vec3 push, const std::shared_ptr<engine::Material>& material) {
+void dress(engine::SceneObject& piece, float mass, engine::vec3 push,
+           const std::shared_ptr<engine::Material>& material) {
     if (auto* body = piece.getComponent<engine::RigidBody>()) {
         body->setMass(mass);
         body->addForce(push);
     }
-    if (auto* renderer = piece.getComponent<engine::Renderer>(); renderer && material) renderer->setMaterial(material);
+    if (auto* renderer = piece.getComponent<engine::Renderer>(); renderer && material)
+        renderer->setMaterial(material);
 }
 }  // namespace
 
 void CubeSplit::Explode() {
     if (!prefab) return;
-    engine::SceneObject* split = runtime().instantiate(prefab.path, transform().position(), engine::quat(1, 0, 0, 0));
+    engine::SceneObject* split =
+        runtime().instantiate(prefab.path, transform().position(), engine::quat(1, 0, 0, 0));
     if (!split) return;
     // A copy of the list: nothing below re-parents, but the pieces are the instance's children.
     const std::vector<engine::Transform*> pieces = split->transform().children();

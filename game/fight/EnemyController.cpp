@@ -1,7 +1,6 @@
 #include "game/fight/EnemyController.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -9,14 +8,12 @@
 #include "engine/ui/Text.h"
 #include "game/fight/AttackAbility.h"
 #include "game/fight/BossDeathEffect.h"
-#include "game/fight/CameraShake.h"
 #include "game/fight/PointController.h"
 #include "game/fight/RagdollController.h"
 #include "game/fight/ShereTargetSelector.h"
 #include "game/raceflow/GameManager.h"
+#include "game/racer/CameraShake.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(EnemyController);
 
 namespace {
 constexpr float kBossShake = 80;
@@ -45,7 +42,9 @@ engine::RigidBody* EnemyController::Rigidbody() {
     return rb.get();
 }
 
-bool EnemyController::IsAttackEnemy() const { return getComponent<TargetSelector>() != nullptr; }
+bool EnemyController::IsAttackEnemy() const {
+    return getComponent<TargetSelector>() != nullptr;
+}
 
 void EnemyController::setLevel(int level) {
     const float grow = static_cast<float>(level - 1) * 0.005f;
@@ -92,9 +91,11 @@ engine::Routine EnemyController::Killed() {
     }
 
     GameManager* game = GameManager::Instance();
-    PointController* racerPoints = game && game->player ? game->player->getComponent<PointController>() : nullptr;
+    PointController* racerPoints =
+        game && game->player ? game->player->getComponent<PointController>() : nullptr;
     if (racerPoints && pointController) {
-        const int gain = pointController->pointPlus >= 1 ? pointController->pointPlus : pointController->point;
+        const int gain =
+            pointController->pointPlus >= 1 ? pointController->pointPlus : pointController->point;
         racerPoints->setPoint(racerPoints->Point() + gain);
     }
 

@@ -1,15 +1,16 @@
 #include "game/fight/Hitbox.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "game/fight/IDamageable.h"
 
-VAULTRUN_COMPONENT(Hitbox);
-
-void Hitbox::describe(engine::Fields& f) { f.method("TakeDamage", &Hitbox::TakeDamage); }
+void Hitbox::describe(engine::Fields& f) {
+    f.method("TakeDamage", &Hitbox::TakeDamage);
+}
 
 namespace {
-engine::Component* asComponent(IDamageable* d) { return dynamic_cast<engine::Component*>(d); }
+engine::Component* asComponent(IDamageable* d) {
+    return dynamic_cast<engine::Component*>(d);
+}
 }  // namespace
 
 IDamageable* Hitbox::Damageable() {

@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/raceflow/GameManager.h"
-
-VAULTRUN_COMPONENT(PointController);
 
 void PointController::describe(engine::Fields& f) {
     f.field("point", point).field("pointPlus", pointPlus).field("scaleAmount", scaleAmount);
@@ -32,7 +29,8 @@ void PointController::setPoint(std::int32_t value) {
 
 void PointController::onStart() {
     setPoint(point);
-    if (GameManager* game = GameManager::Instance()) game->OnGameEnd.AddListener(this, &PointController::OnGameEnd);
+    if (GameManager* game = GameManager::Instance())
+        game->OnGameEnd.AddListener(this, &PointController::OnGameEnd);
 }
 
 void PointController::onUpdate() {

@@ -1,13 +1,13 @@
 #include "game/fight/Ragdoll.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/RigidBody.h"
 
-VAULTRUN_COMPONENT(Ragdoll);
-
 void Ragdoll::describe(engine::Fields& f) {
-    f.field("rigidbodies", rigidbodies).field("Spine2", Spine2).field("Spine2IK", Spine2IK).field("Hips", Hips);
+    f.field("rigidbodies", rigidbodies)
+        .field("Spine2", Spine2)
+        .field("Spine2IK", Spine2IK)
+        .field("Hips", Hips);
     f.field("objects", objects);
     f.method("SetMask", &Ragdoll::SetMask).method("ZeroVelocity", &Ragdoll::ZeroVelocity);
 }
@@ -17,7 +17,9 @@ void Ragdoll::setKinematic(bool kinematic) {
         if (b) b->setIsKinematic(kinematic);
 }
 
-void Ragdoll::onCreate() { setKinematic(true); }
+void Ragdoll::onCreate() {
+    setKinematic(true);
+}
 
 void Ragdoll::onFixedUpdate() {
     for (auto& b : rigidbodies)

@@ -1,12 +1,9 @@
 #include "game/fight/RagdollController.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
-
-VAULTRUN_COMPONENT(RagdollController);
 
 void RagdollController::describe(engine::Fields& f) {
     f.field("ragdollColliders", ragdollColliders).field("ragdollRigidbodies", ragdollRigidbodies);
@@ -17,8 +14,10 @@ void RagdollController::describe(engine::Fields& f) {
 void RagdollController::gather() {
     ragdollColliders.clear();
     ragdollRigidbodies.clear();
-    for (engine::Collider* c : getComponentsInChildren<engine::Collider>(true)) ragdollColliders.emplace_back(c);
-    for (engine::RigidBody* b : getComponentsInChildren<engine::RigidBody>(true)) ragdollRigidbodies.emplace_back(b);
+    for (engine::Collider* c : getComponentsInChildren<engine::Collider>(true))
+        ragdollColliders.emplace_back(c);
+    for (engine::RigidBody* b : getComponentsInChildren<engine::RigidBody>(true))
+        ragdollRigidbodies.emplace_back(b);
     gathered = true;
 }
 
@@ -41,6 +40,7 @@ void RagdollController::ToggleRagdoll(bool isActive) {
         for (auto& part : detechChilds)
             if (part) part->transform().setParent(nullptr);
     if (auto* own = getComponent<engine::Collider>()) own->setEnabled(!isActive);
-    if (auto* body = getComponent<engine::RigidBody>()) body->setConstraints(engine::RigidBodyConstraints::None);
+    if (auto* body = getComponent<engine::RigidBody>())
+        body->setConstraints(engine::RigidBodyConstraints::None);
     if (auto* anim = getComponent<engine::Animator>()) anim->setEnabled(!isActive);
 }

@@ -1,17 +1,16 @@
 #include "game/fight/ShereTargetSelector.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/TimeManager.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
 
-VAULTRUN_COMPONENT(ShereTargetSelector);
-
 namespace {
-bool touches(const engine::Ref<RaycastObservor>& sensor) { return sensor && sensor->Hitted(); }
+bool touches(const engine::Ref<RaycastObservor>& sensor) {
+    return sensor && sensor->Hitted();
+}
 }  // namespace
 
 bool ShereTargetSelector::TargetInAttackRange() {

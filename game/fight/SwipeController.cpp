@@ -3,10 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
-
-VAULTRUN_COMPONENT(SwipeController);
 
 void SwipeController::describe(engine::Fields& f) {
     Singleton::describe(f);

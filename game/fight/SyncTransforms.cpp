@@ -1,12 +1,11 @@
 #include "game/fight/SyncTransforms.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 
-VAULTRUN_COMPONENT(SyncTransforms);
-
-void SyncTransforms::describe(engine::Fields& f) { f.field("root", root); }
+void SyncTransforms::describe(engine::Fields& f) {
+    f.field("root", root);
+}
 
 void SyncTransforms::SyncFrom(engine::Transform* source) {
     if (source && root) Mirror(*root, *source);

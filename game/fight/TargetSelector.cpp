@@ -7,6 +7,10 @@
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
 
+void TargetSelector::SetTarget(PlayerControl* racer) {
+    target = racer;
+}
+
 void TargetSelector::describe(engine::Fields& f) {
     // "type" names the component itself in scene data, so the shape goes by another key.
     f.field("selectorType", type)

@@ -29,7 +29,7 @@ public:
     virtual void OnSlowTimeDone(bool isTimeout) = 0;
     virtual void Act() = 0;
 
-    void SetTarget(PlayerControl* racer) { target = racer; }
+    void SetTarget(PlayerControl* racer);
     // On this object, else the first below, else the first above; looked up on first use.
     engine::Animator* Animator();
 

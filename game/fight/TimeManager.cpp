@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
-
-VAULTRUN_COMPONENT(TimeManager);
 
 void TimeManager::describe(engine::Fields& f) {
     Singleton::describe(f);

@@ -1,9 +1,6 @@
 #include "game/framework/ObjectPoolInstance.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
-
-VAULTRUN_COMPONENT(ObjectPoolInstance);
 
 void ObjectPoolInstance::describe(engine::Fields& f) {
     f.field("spawnPrefab", spawnPrefab).field("destroyPrefab", destroyPrefab);

@@ -1,11 +1,8 @@
 #include "game/framework/ObjectPoolManager.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/framework/IObjectPooler.h"
-
-VAULTRUN_COMPONENT(ObjectPoolManager);
 
 using engine::SceneObject;
 

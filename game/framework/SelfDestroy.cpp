@@ -1,17 +1,18 @@
 #include "game/framework/SelfDestroy.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/framework/ObjectPoolInstance.h"
 #include "game/framework/PoolReturn.h"
 
-VAULTRUN_COMPONENT(SelfDestroy);
-
-void SelfDestroy::describe(engine::Fields& f) { f.field("time", time); }
+void SelfDestroy::describe(engine::Fields& f) {
+    f.field("time", time);
+}
 
 void SelfDestroy::onStart() {
-    if (getComponent<ObjectPoolInstance>()) startRoutine(returnAfterDelay());
-    else runtime().destroy(&sceneObject(), time);
+    if (getComponent<ObjectPoolInstance>())
+        startRoutine(returnAfterDelay());
+    else
+        runtime().destroy(&sceneObject(), time);
 }
 
 engine::Routine SelfDestroy::returnAfterDelay() {

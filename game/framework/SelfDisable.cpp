@@ -1,18 +1,21 @@
 #include "game/framework/SelfDisable.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "game/framework/ObjectPoolInstance.h"
 #include "game/framework/PoolReturn.h"
 
-VAULTRUN_COMPONENT(SelfDisable);
+void SelfDisable::describe(engine::Fields& f) {
+    f.field("time", time);
+}
 
-void SelfDisable::describe(engine::Fields& f) { f.field("time", time); }
-
-void SelfDisable::onEnable() { startRoutine(goAfterDelay(getComponent<ObjectPoolInstance>() != nullptr)); }
+void SelfDisable::onEnable() {
+    startRoutine(goAfterDelay(getComponent<ObjectPoolInstance>() != nullptr));
+}
 
 engine::Routine SelfDisable::goAfterDelay(bool pooled) {
     co_await engine::waitSeconds(time);
-    if (pooled) returnToOwnPool(sceneObject());
-    else sceneObject().setActive(false);
+    if (pooled)
+        returnToOwnPool(sceneObject());
+    else
+        sceneObject().setActive(false);
 }

@@ -1,14 +1,11 @@
 #include "game/guns/BulletSc.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RigidBody.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(BulletSc);
 
 void BulletSc::describe(engine::Fields& f) {
     f.field("force", force).field("explose", explose).field("offset", offset);
@@ -46,7 +43,8 @@ void BulletSc::onCollisionEnter(const engine::Collision& collision) {
     // first as often as not: one explosion, but every bot touched before the bullet is gone is hit.
     if (!exploded) {
         exploded = true;
-        if (explose) runtime().instantiate(explose.path, transform().position() - offset, engine::quat(1, 0, 0, 0));
+        if (explose)
+            runtime().instantiate(explose.path, transform().position() - offset, engine::quat(1, 0, 0, 0));
         runtime().destroy(&sceneObject());
     }
     if (collision.compareTag("Bot"))

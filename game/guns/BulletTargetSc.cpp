@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/RigidBody.h"
-
-VAULTRUN_COMPONENT(BulletTargetSc);
 
 void BulletTargetSc::describe(engine::Fields& f) {
     f.field("speed", speed);

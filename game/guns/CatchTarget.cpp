@@ -1,12 +1,9 @@
 #include "game/guns/CatchTarget.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/guns/TargetSc.h"
-
-VAULTRUN_COMPONENT(CatchTarget);
 
 void CatchTarget::describe(engine::Fields& f) {
     f.field("targetSc", targetSc);

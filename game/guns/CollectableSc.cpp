@@ -2,13 +2,10 @@
 
 #include <optional>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "game/guns/HoldingObjects.h"
-
-VAULTRUN_COMPONENT(CollectableSc);
 
 void CollectableSc::describe(engine::Fields& f) {
     f.field("objectPrefab", objectPrefab);
@@ -22,7 +19,8 @@ void CollectableSc::onStart() {
         engine::Log::error("CollectableSc on '" + sceneObject().name() + "' has no objectPrefab");
         return;
     }
-    engine::SceneObject* gun = runtime().instantiate(objectPrefab.path, std::nullopt, std::nullopt, &transform());
+    engine::SceneObject* gun =
+        runtime().instantiate(objectPrefab.path, std::nullopt, std::nullopt, &transform());
     if (!gun) return;
     collectableObject = gun;
     gun->transform().setLocalPosition(engine::vec3(0));

@@ -1,13 +1,10 @@
 #include "game/guns/HoldingObjects.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "game/guns/ShootSc.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(HoldingObjects);
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/racer/CrownHolder.h"
 
 namespace engine {
 class Animator;
@@ -8,7 +9,7 @@ class Animator;
 
 // On every racer's root: the two anchors things are carried on, a picked-up gun and the leader's
 // crown, and the operations that put them there.
-class HoldingObjects : public engine::Component {
+class HoldingObjects : public engine::Component, public CrownHolder {
 public:
     engine::Ref<engine::Transform> gunPosition;
     engine::Ref<engine::Transform> crownPosition;
@@ -21,7 +22,8 @@ public:
     // "HoldingGun".
     void PickUpGun(engine::SceneObject* gun);
     // Puts the crown on this racer unless it sits here already.
-    void TakeCrown(engine::SceneObject* crown);
+    void TakeCrown(engine::SceneObject* crown) override;
+    engine::Transform* crownAnchor() const override { return crownPosition.get(); }
 
     void describe(engine::Fields& f) override;
     void onCreate() override;

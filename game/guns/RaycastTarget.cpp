@@ -1,6 +1,5 @@
 #include "game/guns/RaycastTarget.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -9,12 +8,12 @@
 #include "game/raceflow/HandleClassement.h"
 #include "game/racer/RaycastObservor.h"
 
-VAULTRUN_COMPONENT(RaycastTarget);
-
 void RaycastTarget::describe(engine::Fields& f) {
     f.field("handleClassement", handleClassement).field("classement", classement);
     f.field("rayTarget", rayTarget).field("targetPrefab", targetPrefab);
-    f.property("marker", [this] { return targetSc ? engine::json(targetSc->sceneObject().name()) : engine::json(nullptr); });
+    f.property("marker", [this] {
+        return targetSc ? engine::json(targetSc->sceneObject().name()) : engine::json(nullptr);
+    });
 }
 
 void RaycastTarget::onCreate() {
@@ -37,7 +36,8 @@ void RaycastTarget::findStandings() {
 
 void RaycastTarget::onStart() {
     if (!rayTarget)
-        engine::Log::error("RaycastTarget on '" + sceneObject().name() + "' has no rayTarget; the marker stays put");
+        engine::Log::error("RaycastTarget on '" + sceneObject().name() +
+                           "' has no rayTarget; the marker stays put");
     startRoutine("updateMarker", updateMarker());
 }
 
@@ -67,5 +67,6 @@ void RaycastTarget::placeMarker() {
     engine::SceneObject* racer = classement->players[static_cast<size_t>(ahead)].get();
     if (!racer) return;
     targetSc->FollowTarget(&racer->transform());
-    if (rayTarget->endRaycast) rayTarget->endRaycast->setPosition(racer->transform().position() + engine::vec3(0, 1, 0));
+    if (rayTarget->endRaycast)
+        rayTarget->endRaycast->setPosition(racer->transform().position() + engine::vec3(0, 1, 0));
 }

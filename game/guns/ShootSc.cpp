@@ -1,10 +1,7 @@
 #include "game/guns/ShootSc.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-
-VAULTRUN_COMPONENT(ShootSc);
 
 void ShootSc::describe(engine::Fields& f) {
     f.field("bulletPrefab", bulletPrefab).field("spawnPoint", spawnPoint).field("targetTest", targetTest);

@@ -1,9 +1,6 @@
 #include "game/guns/TargetSc.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
-
-VAULTRUN_COMPONENT(TargetSc);
 
 void TargetSc::describe(engine::Fields& f) {
     f.field("following", following);

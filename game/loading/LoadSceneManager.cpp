@@ -1,11 +1,8 @@
 #include "game/loading/LoadSceneManager.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/loading/LoadingPanel.h"
-
-VAULTRUN_COMPONENT(LoadSceneManager);
 
 namespace {
 // The engine holds a background load at this progress until it may switch.

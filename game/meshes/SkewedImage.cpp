@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
-
-VAULTRUN_COMPONENT(SkewedImage);
 
 namespace {
 

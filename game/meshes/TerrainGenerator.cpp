@@ -2,14 +2,11 @@
 
 #include <vector>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-
-VAULTRUN_COMPONENT(TerrainGenerator);
 
 std::shared_ptr<engine::Mesh> TerrainGenerator::BuildMesh(const TerrainDimensions& d) {
     using engine::vec2;
@@ -20,12 +17,12 @@ std::shared_ptr<engine::Mesh> TerrainGenerator::BuildMesh(const TerrainDimension
     // Each face: four corners, its own normal and texture coordinates; triangles per the face's
     // winding (front faces clockwise seen from outside).
     const std::vector<vec3> vertices = {
-        {-hw, 0, z0},  {-hw, 0, z1},  {hw, 0, z1},   {hw, 0, z0},    // top
-        {-hw, -t, z0}, {-hw, -t, z1}, {hw, -t, z1},  {hw, -t, z0},   // bottom
-        {hw, 0, z0},   {hw, 0, z1},   {hw, -t, z1},  {hw, -t, z0},   // right
-        {-hw, -t, z0}, {-hw, -t, z1}, {-hw, 0, z1},  {-hw, 0, z0},   // left
-        {-hw, -t, z0}, {-hw, 0, z0},  {hw, 0, z0},   {hw, -t, z0},   // start
-        {hw, -t, z1},  {hw, 0, z1},   {-hw, 0, z1},  {-hw, -t, z1},  // end
+        {-hw, 0, z0},  {-hw, 0, z1},  {hw, 0, z1},  {hw, 0, z0},    // top
+        {-hw, -t, z0}, {-hw, -t, z1}, {hw, -t, z1}, {hw, -t, z0},   // bottom
+        {hw, 0, z0},   {hw, 0, z1},   {hw, -t, z1}, {hw, -t, z0},   // right
+        {-hw, -t, z0}, {-hw, -t, z1}, {-hw, 0, z1}, {-hw, 0, z0},   // left
+        {-hw, -t, z0}, {-hw, 0, z0},  {hw, 0, z0},  {hw, -t, z0},   // start
+        {hw, -t, z1},  {hw, 0, z1},   {-hw, 0, z1}, {-hw, -t, z1},  // end
     };
     const vec3 faceNormals[6] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
     std::vector<vec3> normals;
@@ -39,12 +36,12 @@ std::shared_ptr<engine::Mesh> TerrainGenerator::BuildMesh(const TerrainDimension
         20, 21, 22, 20, 22, 23,  // end
     };
     const std::vector<vec2> uv = {
-        {0, z0},     {0, z1},     {1, z1},     {1, z0},      // top
-        {0, z0},     {0, z1},     {1, z1},     {1, z0},      // bottom
-        {1, z0},     {1, z1},     {1 - t, z1}, {1 - t, z0},  // right
-        {-t, z0},    {-t, z1},    {0, z1},     {0, z0},      // left
-        {0, 0},      {0, t},      {1, t},      {1, 0},       // start
-        {0, 0},      {0, t},      {1, t},      {1, 0},       // end
+        {0, z0},  {0, z1},  {1, z1},     {1, z0},      // top
+        {0, z0},  {0, z1},  {1, z1},     {1, z0},      // bottom
+        {1, z0},  {1, z1},  {1 - t, z1}, {1 - t, z0},  // right
+        {-t, z0}, {-t, z1}, {0, z1},     {0, z0},      // left
+        {0, 0},   {0, t},   {1, t},      {1, 0},       // start
+        {0, 0},   {0, t},   {1, t},      {1, 0},       // end
     };
 
     auto mesh = std::make_shared<engine::Mesh>("Terrain");

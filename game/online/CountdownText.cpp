@@ -1,10 +1,7 @@
 #include "game/online/CountdownText.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Text.h"
-
-VAULTRUN_COMPONENT(CountdownText);
 
 void CountdownText::describe(engine::Fields& f) {
     f.field("label", label);

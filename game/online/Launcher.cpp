@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/persistence/Constant.h"
-
-VAULTRUN_COMPONENT(Launcher);
 
 namespace {
 engine::net::NetworkService& service() {
@@ -27,7 +24,8 @@ void Launcher::describe(engine::Fields& f) {
     f.field("menu", menu).field("tryingText", tryingText);
     f.method("Connect", &Launcher::Connect).method("ConnectOffline", &Launcher::ConnectOffline);
     f.method("Create", &Launcher::Create).method("JoinRandom", &Launcher::JoinRandom);
-    f.method("ClearAllRoomList", &Launcher::ClearAllRoomList).method("DisplayEssentialGO", &Launcher::DisplayEssentialGO);
+    f.method("ClearAllRoomList", &Launcher::ClearAllRoomList)
+        .method("DisplayEssentialGO", &Launcher::DisplayEssentialGO);
     f.method("StartGame", &Launcher::StartGame).method("ReturnToHome", &Launcher::ReturnToHome);
 }
 
@@ -88,7 +86,8 @@ void Launcher::onRoomListUpdate(const std::vector<engine::net::RoomInfo>& rooms)
     if (!content || !roomItemPrefab) return;
     engine::Ref<Launcher> self(this);
     for (const engine::net::RoomInfo& room : rooms) {
-        engine::SceneObject* entry = runtime().instantiate(roomItemPrefab.path, {}, {}, &content->transform());
+        engine::SceneObject* entry =
+            runtime().instantiate(roomItemPrefab.path, {}, {}, &content->transform());
         if (!entry) continue;
         if (auto* name = childText(entry->transform(), "Name")) name->setText(room.name);
         if (auto* players = childText(entry->transform(), "Players"))

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
-#include "game/persistence/ResourceManager.h"
-
-VAULTRUN_COMPONENT(LauncherOffline);
+#include "game/profile/ResourceManager.h"
 
 namespace {
 engine::net::NetworkService& service() {

@@ -1,10 +1,7 @@
 #include "game/online/LevelItemSc.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/net/NetworkService.h"
-
-VAULTRUN_COMPONENT(LevelItemSc);
 
 void LevelItemSc::describe(engine::Fields& f) {
     f.field("lvlName", lvlName);

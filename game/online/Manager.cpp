@@ -1,12 +1,9 @@
 #include "game/online/Manager.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetworkService.h"
-
-VAULTRUN_COMPONENT(Manager);
 
 void Manager::describe(engine::Fields& f) {
     f.field("_playerPrefab", _playerPrefab).field("spawnPos1", spawnPos1).field("spawnPos2", spawnPos2);

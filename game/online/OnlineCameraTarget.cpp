@@ -1,12 +1,9 @@
 #include "game/online/OnlineCameraTarget.h"
 
 #include "engine/camera/VirtualCamera.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"
-
-VAULTRUN_COMPONENT(OnlineCameraTarget);
 
 void OnlineCameraTarget::describe(engine::Fields& f) {
     f.field("cvCam", cvCam);

@@ -1,12 +1,9 @@
 #include "game/online/OwnRacerStart.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(OwnRacerStart);
 
 void OwnRacerStart::describe(engine::Fields& f) {
     f.method("letOwnRacersRun", &OwnRacerStart::letOwnRacersRun);

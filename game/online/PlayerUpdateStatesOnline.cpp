@@ -1,10 +1,7 @@
 #include "game/online/PlayerUpdateStatesOnline.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/net/NetworkView.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(PlayerUpdateStatesOnline);
 
 bool PlayerUpdateStatesOnline::ownedByThisDevice() const {
     auto* view = getComponent<engine::net::NetworkView>();

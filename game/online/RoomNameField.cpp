@@ -1,12 +1,9 @@
 #include "game/online/RoomNameField.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
-
-VAULTRUN_COMPONENT(RoomNameField);
 
 void RoomNameField::describe(engine::Fields& f) {
     f.field("placeholder", placeholder);
@@ -25,7 +22,8 @@ void RoomNameField::onUpdate() {
     };
     type(engine::Key::A, engine::Key::Z, 'A');
     type(engine::Key::Num0, engine::Key::Num9, '0');
-    if (in.keyPressedThisFrame(engine::Key::Space) && !text.empty() && text.size() < kMaxLength) text.push_back(' ');
+    if (in.keyPressedThisFrame(engine::Key::Space) && !text.empty() && text.size() < kMaxLength)
+        text.push_back(' ');
     if (text != label->text()) label->setText(text);
     if (placeholder && placeholder->activeSelf() != text.empty()) placeholder->setActive(text.empty());
 }

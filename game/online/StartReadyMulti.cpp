@@ -1,14 +1,11 @@
 #include "game/online/StartReadyMulti.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/RigidBody.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(StartReadyMulti);
 
 namespace {
 // The racer's own animator: on the racer object itself, else its controller's (our racers carry the
@@ -20,7 +17,8 @@ engine::Animator* racerAnimator(engine::SceneObject& racer) {
 }
 
 void release(engine::SceneObject& racer) {
-    if (auto* rb = racer.getComponent<engine::RigidBody>()) rb->setConstraints(StartReadyMulti::kFreezeRotation);
+    if (auto* rb = racer.getComponent<engine::RigidBody>())
+        rb->setConstraints(StartReadyMulti::kFreezeRotation);
     if (auto* a = racerAnimator(racer)) a->setTrigger("Start");
 }
 }  // namespace

@@ -1,10 +1,7 @@
 #include "game/online/UIMultiOperations.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
-
-VAULTRUN_COMPONENT(UIMultiOperations);
 
 void UIMultiOperations::describe(engine::Fields& f) {
     f.field("ready321", ready321);

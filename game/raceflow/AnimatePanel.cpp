@@ -1,12 +1,9 @@
 #include "game/raceflow/AnimatePanel.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
-
-VAULTRUN_COMPONENT(AnimatePanel);
 
 namespace {
 engine::ui::RectTransform* rectOf(const engine::Ref<engine::SceneObject>& o) {

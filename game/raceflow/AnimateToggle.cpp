@@ -1,6 +1,5 @@
 #include "game/raceflow/AnimateToggle.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
@@ -8,8 +7,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-
-VAULTRUN_COMPONENT(AnimateToggle);
 
 void AnimateToggle::describe(engine::Fields& f) {
     f.field("icon", icon).field("icons", icons).field("imgOn", imgOn).field("imgOff", imgOff);

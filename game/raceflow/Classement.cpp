@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
-
-VAULTRUN_COMPONENT(Classement);
 
 void Classement::describe(engine::Fields& f) {
     Singleton::describe(f);

@@ -1,9 +1,9 @@
-// Classement: putting the crown on the leader. The crown anchor belongs to the racer's HoldingObjects
-// (crownPosition); a racer without one wears the crown on its child named "CrownPosition", or above
-// its root at the head height of a standard racer.
+// Classement: putting the crown on the leader. The crown anchor belongs to the racer's CrownHolder
+// (the component that holds its things); a racer without one wears the crown on its child named
+// "CrownPosition", or above its root at the head height of a standard racer.
 #include "engine/core/Runtime.h"
-#include "game/guns/HoldingObjects.h"
 #include "game/raceflow/Classement.h"
+#include "game/racer/CrownHolder.h"
 
 namespace {
 constexpr float kHeadHeight = 4.6f;
@@ -11,7 +11,7 @@ constexpr float kHeadHeight = 4.6f;
 
 void Classement::GiveCrown(engine::SceneObject& leader) {
     if (!crown) return;
-    if (auto* holding = leader.getComponent<HoldingObjects>(); holding && holding->crownPosition) {
+    if (auto* holding = leader.getComponent<CrownHolder>(); holding && holding->crownAnchor()) {
         holding->TakeCrown(crown.get());
         return;
     }

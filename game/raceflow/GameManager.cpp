@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -13,13 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "game/persistence/Constant.h"
-#include "game/persistence/ResourceManager.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/profile/ResourceManager.h"
 #include "game/raceflow/AnimateToggle.h"
+#include "game/raceflow/FinishRow.h"
 #include "game/raceflow/UIOperations.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(GameManager);
 
 namespace {
 constexpr float kVolumeOn = 0;
@@ -54,6 +52,7 @@ void firstSceneGuard(engine::Runtime& runtime) {
 
 void GameManager::onCreate() {
     Singleton::onCreate();
+    if (Instance() == this) Utility::Published<RaceSession>::publish(*this, *this);
     firstSceneGuard(runtime());
     if (engine::SceneObject* p = runtime().findWithTag("Player")) player = p->getComponent<PlayerControl>();
 }
@@ -62,6 +61,12 @@ void GameManager::onStart() {
     ChangeEnemyPoint();
     InitListener();
     LoadSetting();
+}
+
+void GameManager::ChangeEnemyPoint() {
+    FinishRow* row = FinishRow::current();
+    finishCube = row ? row->platformObject() : nullptr;
+    if (row) row->GiveRowPoints(basePoint, plusPoint);
 }
 
 void GameManager::onUpdate() {

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "game/framework/Message.h"
 #include "game/framework/Singleton.h"
+#include "game/racer/RaceSession.h"
 
 namespace engine {
 class AudioMixer;
@@ -25,7 +26,7 @@ class PlayerControl;
 // Before its first tick it numbers the finish row, wires the switches and the privacy button, and shows
 // the saved settings on the switches; a switch set to another state than it shows raises its event, so
 // the mixer and the settings file follow as if the user had switched it.
-class GameManager : public Utility::Singleton<GameManager> {
+class GameManager : public Utility::Singleton<GameManager>, public RaceSession {
 public:
     Generic::Message<> OnGameStart;
     Generic::Message<> OnSpawnDone;
@@ -61,6 +62,13 @@ public:
     // Destroys every child of `parent` (at the end of the frame); a null parent does nothing.
     static void ClearChild(engine::Transform* parent);
 
+    // What the racers see of the level (RaceSession).
+    bool raceStarted() const override { return isGameStart; }
+    engine::SceneObject* followCamera() const override { return virtualCamera.get(); }
+    PlayerControl* localRacer() const override { return player.get(); }
+    Generic::Message<bool>& raceEnded() override { return OnGameEnd; }
+    void endRaceFor(const PlayerControl* racer, bool racerWon) override { EndGameFor(racer, racerWon); }
+
     // The privacy page: $VAULTRUN_PRIVACY_URL, else the default address.
     static std::string privacyUrl();
     static constexpr const char* kDefaultPrivacyUrl = "https://example.com/vaultrun/privacy";
@@ -71,7 +79,7 @@ private:
     void OnClickPrivacy();
     void InitListener();
     void LoadSetting();
-    // Gives the finish row's enemies their points (game/fight/GameManagerEnemyPoints.cpp).
+    // Gives the finish row's enemies their points through the level's finish platform, if any.
     void ChangeEnemyPoint();
 };
 

@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/raceflow/OverheadLabelAnim.h"
 #include "game/raceflow/RaceText.h"
-
-VAULTRUN_COMPONENT(HandleClassement);
 
 void HandleClassement::describe(engine::Fields& f) {
     f.field("time", time).field("start", start).field("classementText", classementText);

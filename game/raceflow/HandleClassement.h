@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/raceflow/OverheadLabelAnim.h"
+#include "game/racer/RacerLabel.h"
 
 namespace engine {
 namespace ui {
@@ -11,7 +12,7 @@ class Text;
 }  // namespace engine
 
 // On every racer: its live place in the standings, its race timer and its overhead canvas animation.
-class HandleClassement : public engine::Component {
+class HandleClassement : public engine::Component, public RacerLabel {
 public:
     float time = 0;
     bool start = false;
@@ -30,8 +31,8 @@ public:
     engine::Routine calculateTime(engine::Ref<engine::ui::Text> textTime);
     // Stops the timer and returns the time.
     float getFinalTime();
-    void PlayHitCanvasAnim();
-    void PlayPlusCanvasAnim();
+    void PlayHitCanvasAnim() override;
+    void PlayPlusCanvasAnim() override;
 
     void describe(engine::Fields& f) override;
 };

@@ -1,13 +1,10 @@
 #include "game/raceflow/HomeMenu.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkService.h"
 #include "engine/ui/RectTransform.h"
 #include "game/raceflow/ComingSoonSequence.h"
-
-VAULTRUN_COMPONENT(HomeMenu);
 
 void HomeMenu::describe(engine::Fields& f) {
     f.field("comingSoonObj", comingSoonObj);

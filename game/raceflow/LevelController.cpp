@@ -1,12 +1,9 @@
 #include "game/raceflow/LevelController.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/LevelUnitIdentify.h"
-
-VAULTRUN_COMPONENT(LevelController);
 
 void LevelController::describe(engine::Fields& f) {
     f.field("levelParent", levelParent).field("levelPrefab", levelPrefab);

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
-#include "game/persistence/ResourceManager.h"
-
-VAULTRUN_COMPONENT(LevelRedirect);
+#include "game/profile/ResourceManager.h"
 
 void LevelRedirect::describe(engine::Fields& f) {
     f.field("level", level);

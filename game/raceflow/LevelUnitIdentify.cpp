@@ -3,17 +3,14 @@
 #include <charconv>
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/persistence/ResourceManager.h"
 #include "game/persistence/SaveSystem.h"
-
-VAULTRUN_COMPONENT(LevelUnitIdentify);
+#include "game/profile/ResourceManager.h"
 
 void LevelUnitIdentify::describe(engine::Fields& f) {
     f.field("txt_Number", txt_Number).field("btn", btn).field("id", id).field("status", status);

@@ -1,11 +1,8 @@
 #include "game/raceflow/MyPlayer.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
-
-VAULTRUN_COMPONENT(MyPlayer);
 
 void MyPlayer::describe(engine::Fields& f) {
     f.field("player", player);

@@ -1,11 +1,8 @@
 #include "game/raceflow/OverheadLabelAnim.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
-
-VAULTRUN_COMPONENT(OverheadLabelAnim);
 
 void OverheadLabelAnim::describe(engine::Fields& f) {
     f.field("hitPunch", hitPunch).field("hitDuration", hitDuration);

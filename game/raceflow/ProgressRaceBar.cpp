@@ -4,14 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/raceflow/UIOperations.h"
-
-VAULTRUN_COMPONENT(ProgressRaceBar);
 
 void ProgressRaceBar::describe(engine::Fields& f) {
     f.field("startCube", startCube).field("finishCube", finishCube).field("raceDistance", raceDistance);

@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/ui/GridLayout.h"
-
-VAULTRUN_COMPONENT(ResponesiveGridLayout);
 
 namespace {
 std::string number(double v) {

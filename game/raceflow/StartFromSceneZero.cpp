@@ -2,12 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(StartFromSceneZero);
 
 void StartFromSceneZero::onCreate() {
     firstSceneGuard(runtime());

@@ -1,14 +1,11 @@
 #include "game/raceflow/TabController.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
-
-VAULTRUN_COMPONENT(TabController);
 
 namespace {
 constexpr float kOffscreenX = 1500;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Log.h"
@@ -15,8 +14,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/persistence/Data.h"
-#include "game/persistence/PlayerData.h"
-#include "game/persistence/ResourceManager.h"
+#include "game/profile/PlayerData.h"
+#include "game/profile/ResourceManager.h"
 #include "game/raceflow/ComingSoonSequence.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
@@ -24,8 +23,6 @@
 #include "game/raceflow/ProgressRaceBar.h"
 #include "game/raceflow/RaceText.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(UIOperations);
 
 namespace {
 constexpr int kFreezeRotation = 112;

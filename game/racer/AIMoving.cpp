@@ -1,6 +1,5 @@
 #include "game/racer/AIMoving.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -8,8 +7,6 @@
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/RaycastObservor.h"
-
-VAULTRUN_COMPONENT(AIMoving);
 
 namespace {
 

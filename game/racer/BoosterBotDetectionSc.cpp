@@ -1,11 +1,8 @@
 #include "game/racer/BoosterBotDetectionSc.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/racer/AIMoving.h"
-
-VAULTRUN_COMPONENT(BoosterBotDetectionSc);
 
 int BoosterBotDetectionSc::sideOf(float x, float centreX) {
     float d = x - centreX;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -10,9 +9,7 @@
 #include "engine/render/Debug.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "game/raceflow/GameManager.h"
-
-VAULTRUN_COMPONENT(CameraPlayerTransparent);
+#include "game/racer/RaceSession.h"
 
 namespace {
 
@@ -25,17 +22,21 @@ void CameraPlayerTransparent::describe(engine::Fields& f) {
     Singleton<CameraPlayerTransparent>::describe(f);
     f.field("player", player).field("randomTextPar", randomTextPar).field("rb", rb);
     f.field("speedLineParticle", speedLineParticle).field("transparentMaterial", transparentMaterial);
-    f.field("Hitted", Hitted).field("hittedObjects", hittedObjects).field("transparentObjects", transparentObjects);
+    f.field("Hitted", Hitted)
+        .field("hittedObjects", hittedObjects)
+        .field("transparentObjects", transparentObjects);
     f.field("startRay", startRay);
 }
 
 void CameraPlayerTransparent::onStart() {
     if (speedLineParticle) emissionModule = speedLineParticle->emission();
-    if (GameManager* game = GameManager::Instance())
-        game->OnGameEnd.AddListener(this, &CameraPlayerTransparent::onGameEnd);
+    if (RaceSession* race = RaceSession::current())
+        race->raceEnded().AddListener(this, &CameraPlayerTransparent::onGameEnd);
 }
 
-void CameraPlayerTransparent::onGameEnd(bool) { isEndGame = true; }
+void CameraPlayerTransparent::onGameEnd(bool) {
+    isEndGame = true;
+}
 
 void CameraPlayerTransparent::onUpdate() {
     updateSpeedLines();
@@ -69,18 +70,21 @@ void CameraPlayerTransparent::makeHidersTransparent() {
     const float racerY = player->position().y;
     for (const engine::RaycastHit& hit : rayHits) {
         engine::Collider* collider = hit.collider.get();
-        if (!collider || collider->sceneObject().compareTag("FinishCube") || !(hit.point.y > racerY + kHidingHeight))
+        if (!collider || collider->sceneObject().compareTag("FinishCube") ||
+            !(hit.point.y > racerY + kHidingHeight))
             continue;
         Hitted = true;
         if (!wasHit(collider)) hittedObjects.emplace_back(collider);
         engine::SceneObject& object = collider->sceneObject();
-        bool alreadyTransparent = std::any_of(transparentObjects.begin(), transparentObjects.end(),
-                                              [&](const engine::Ref<engine::SceneObject>& o) { return o.get() == &object; });
+        bool alreadyTransparent =
+            std::any_of(transparentObjects.begin(), transparentObjects.end(),
+                        [&](const engine::Ref<engine::SceneObject>& o) { return o.get() == &object; });
         if (!alreadyTransparent)
             if (auto* renderer = object.getComponent<engine::Renderer>()) {
                 transparentObjects.emplace_back(&object);
                 transparentObjectsOriginalMaterial.emplace_back(renderer->sharedMaterials());
-                renderer->setSharedMaterials(ListOfMaterials(renderer->materialCount(), transparentMaterial).GetMats());
+                renderer->setSharedMaterials(
+                    ListOfMaterials(renderer->materialCount(), transparentMaterial).GetMats());
             }
         rayColor = kGreen;
     }
@@ -110,6 +114,7 @@ void CameraPlayerTransparent::restoreUncovered() {
 }
 
 bool CameraPlayerTransparent::wasHit(const engine::Collider* collider) const {
-    return collider && std::any_of(hittedObjects.begin(), hittedObjects.end(),
-                                   [&](const engine::Ref<engine::Collider>& c) { return c.get() == collider; });
+    return collider &&
+           std::any_of(hittedObjects.begin(), hittedObjects.end(),
+                       [&](const engine::Ref<engine::Collider>& c) { return c.get() == collider; });
 }

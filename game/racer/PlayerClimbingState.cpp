@@ -2,8 +2,6 @@
 
 #include "engine/physics/RigidBody.h"
 
-VAULTRUN_STATE_BEHAVIOUR(PlayerClimbingState);
-
 void PlayerClimbingState::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;

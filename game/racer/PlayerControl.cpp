@@ -6,7 +6,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -18,19 +17,25 @@
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/RaycastObservor.h"
 
-VAULTRUN_COMPONENT(PlayerControl);
-
 void PlayerControl::describe(engine::Fields& f) {
     f.field("speed", speed).field("movingSpeed", movingSpeed);
-    f.field("swipeSpeed", swipeSpeed).field("jumpForce", jumpForce).field("isStart", isStart).field("isStuck", isStuck);
+    f.field("swipeSpeed", swipeSpeed)
+        .field("jumpForce", jumpForce)
+        .field("isStart", isStart)
+        .field("isStuck", isStuck);
     f.field("jumpOverForce", jumpOverForce).field("fallVfx", fallVfx).field("distortionVfx", distortionVfx);
-    f.field("chargeEffect", chargeEffect).field("vfxParent", vfxParent).field("trail", trail).field("trail1", trail1);
+    f.field("chargeEffect", chargeEffect)
+        .field("vfxParent", vfxParent)
+        .field("trail", trail)
+        .field("trail1", trail1);
     f.field("anim", anim).field("audioSource", audioSource).field("jumpClip", jumpClip);
     f.field("landClip", landClip);
     f.field("skinParent", skinParent).field("whiteMaterial", whiteMaterial).field("startX", startX);
     f.field("horMove", horMove).field("rb", rb);
     f.field("rayJump", rayJump).field("rayGround", rayGround).field("rayWall", rayWall);
-    f.field("rayWallRight", rayWallRight).field("rayWallLeft", rayWallLeft).field("rayWallDisGround", rayWallDisGround);
+    f.field("rayWallRight", rayWallRight)
+        .field("rayWallLeft", rayWallLeft)
+        .field("rayWallDisGround", rayWallDisGround);
     f.field("raySlidLeft", raySlidLeft).field("raySlidRight", raySlidRight);
     f.field("raySlidJumpOne", raySlidJumpOne).field("raySlidJumpTwo", raySlidJumpTwo);
     f.field("rayObstacleMedium", rayObstacleMedium).field("rayObstacleHigh", rayObstacleHigh);
@@ -38,17 +43,23 @@ void PlayerControl::describe(engine::Fields& f) {
     f.field("currentHP", currentHP).field("pushForce", pushForce);
     f.field("running", running).field("jumping", jumping).field("jumpingOver", jumpingOver);
     f.field("sliding", sliding).field("climbing", climbing).field("slidingDown", slidingDown);
-    f.field("climbUp", climbUp).field("climbForceForward", climbForceForward).field("speedSliding", speedSliding);
-    f.field("stickToWallForce", stickToWallForce).field("lookAtF", lookAtF).field("finishCamera", finishCamera);
+    f.field("climbUp", climbUp)
+        .field("climbForceForward", climbForceForward)
+        .field("speedSliding", speedSliding);
+    f.field("stickToWallForce", stickToWallForce)
+        .field("lookAtF", lookAtF)
+        .field("finishCamera", finishCamera);
     f.field("NOT_CONTROLLING", NOT_CONTROLLING).field("revivePos", revivePos);
 
     // Animation events and scripted calls.
     f.method("Jump", &PlayerControl::Jump).method("JumpOver", &PlayerControl::JumpOver);
-    f.method("JumpCollider", &PlayerControl::JumpCollider).method("resetJumpBool", &PlayerControl::resetJumpBool);
+    f.method("JumpCollider", &PlayerControl::JumpCollider)
+        .method("resetJumpBool", &PlayerControl::resetJumpBool);
     f.method("RemoveKinematic", &PlayerControl::RemoveKinematic).method("Running", &PlayerControl::Running);
     f.method("TriggerCollider", &PlayerControl::TriggerCollider);
     f.method("fixFinishClimbPos", &PlayerControl::fixFinishClimbPos);
-    f.method("PlayHitUIAnim", &PlayerControl::PlayHitUIAnim).method("PlayPlusUIAnim", &PlayerControl::PlayPlusUIAnim);
+    f.method("PlayHitUIAnim", &PlayerControl::PlayHitUIAnim)
+        .method("PlayPlusUIAnim", &PlayerControl::PlayPlusUIAnim);
     f.method("stopSliding", &PlayerControl::stopSliding);
     f.method("finishRotatingTowardsFinish", &PlayerControl::finishRotatingTowardsFinish);
     f.method("Camerafinish", &PlayerControl::Camerafinish);
@@ -108,30 +119,34 @@ void PlayerControl::applyRunnerRules() {
     }
 
     // 2. Wall slide end.
-    if (present({&raySlidJumpOne, &raySlidJumpTwo}) && sliding && !hits(raySlidJumpOne) && !hits(raySlidJumpTwo))
+    if (present({&raySlidJumpOne, &raySlidJumpTwo}) && sliding && !hits(raySlidJumpOne) &&
+        !hits(raySlidJumpTwo))
         a->setInteger("Sliding", 0);
 
     // 3. Slide down under an obstacle with free space below it.
     if (present({&rayObstacleMedium, &rayObstacleHigh, &rayObstacleSmall, &rayGround}) &&
-        (hits(rayObstacleMedium) || hits(rayObstacleHigh)) && !hits(rayObstacleSmall) && !slidingDown && !climbing &&
-        hits(rayGround))
+        (hits(rayObstacleMedium) || hits(rayObstacleHigh)) && !hits(rayObstacleSmall) && !slidingDown &&
+        !climbing && hits(rayGround))
         a->setBool("SlideDown", true);
 
     // 4. Jump over a low obstacle; a "SmallObstacle" is passed through.
-    if (present({&rayObstacleSmall, &rayObstacleMedium, &rayObstacleHigh, &rayGround}) && hits(rayObstacleSmall) &&
-        hits(rayObstacleMedium) && !hits(rayObstacleHigh) && !jumpingOver && hits(rayGround)) {
+    if (present({&rayObstacleSmall, &rayObstacleMedium, &rayObstacleHigh, &rayGround}) &&
+        hits(rayObstacleSmall) && hits(rayObstacleMedium) && !hits(rayObstacleHigh) && !jumpingOver &&
+        hits(rayGround)) {
         jumpingOver = true;
         a->setBool("JumpOver", true);
         if (rayObstacleMedium->targetNeeded && rayObstacleMedium->target &&
             rayObstacleMedium->target->sceneObject().compareTag("SmallObstacle"))
-            if (auto* c = rayObstacleMedium->target->sceneObject().getComponent<engine::Collider>()) c->setEnabled(false);
+            if (auto* c = rayObstacleMedium->target->sceneObject().getComponent<engine::Collider>())
+                c->setEnabled(false);
     }
 
     // 5. Gap ahead.
     if (present({&rayJump}) && !hits(rayJump) && !climbing && !jumping) a->setBool("Jump", true);
 
     // 6. Running flag.
-    if (present({&rayGround}) && hits(rayGround) && !sliding && !climbing && !slidingDown && !jumping) running = true;
+    if (present({&rayGround}) && hits(rayGround) && !sliding && !climbing && !slidingDown && !jumping)
+        running = true;
 
     // 7. Finger.
     if (!NOT_CONTROLLING) readFinger();
@@ -165,8 +180,10 @@ void PlayerControl::applyRunnerRules() {
             a->setBool("Grounded", ground);
             // A ray flickering over a seam is no landing.
             constexpr float kFlight = 0.25f;
-            if (!ground) airborneSince = engine::Time::time();
-            else if (airborneSince >= 0 && engine::Time::time() - airborneSince >= kFlight && compareTag("Player"))
+            if (!ground)
+                airborneSince = engine::Time::time();
+            else if (airborneSince >= 0 && engine::Time::time() - airborneSince >= kFlight &&
+                     compareTag("Player"))
                 PlaySound(landClip);
             if (ground) airborneSince = -1;
         }
@@ -180,7 +197,8 @@ void PlayerControl::applyRunnerRules() {
 
     // 12. Climb start.
     bool wallAhead = present({&rayWall}) && hits(rayWall) &&
-                     (!jumpingOver || (rayObstacleMedium && hits(rayObstacleMedium))) && !climbing && !slidingDown;
+                     (!jumpingOver || (rayObstacleMedium && hits(rayObstacleMedium))) && !climbing &&
+                     !slidingDown;
     if (isStuck || wallAhead) {
         climbing = true;
         a->setBool("Climbing", true);

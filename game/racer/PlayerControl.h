@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/framework/Message.h"
 
 namespace engine {
 class Animator;
@@ -124,6 +125,12 @@ public:
     void PlayPlusUIAnim();
     // Whether this device drives the racer; always true offline.
     bool IsMine() const { return true; }
+
+    // ----- events for the features standing on the racer -----
+    // A new skin is in place (its root), before the outfit moves onto it.
+    Generic::Message<engine::SceneObject*> OnSkinShown;
+    // Half a second after the racer was knocked out, just before the controller switches off.
+    Generic::Message<> OnKnockedOut;
 
     // Finish approach: steer to the finish point's X and face it until finishRotatingTowardsFinish().
     void startRotatingTowardsFinish(engine::Transform* t);

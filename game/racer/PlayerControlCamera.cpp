@@ -4,12 +4,12 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "game/racer/LocalRacerCamera.h"
 #include "game/racer/PlayerControl.h"
-#include "game/racer/SetUpCamera.h"
 
 void PlayerControl::followPlayerHook() {
     engine::Camera* main = engine::Camera::main(runtime());
-    if (SetUpCamera* setUp = main ? main->getComponent<SetUpCamera>() : nullptr) setUp->FollowPlayer();
+    if (auto* setUp = main ? main->getComponent<LocalRacerCamera>() : nullptr) setUp->FollowPlayer();
 }
 
 // The view drops behind the racer as a climb begins.

@@ -8,11 +8,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "game/fight/AttackAbility.h"
-#include "game/fight/CameraShake.h"
-#include "game/fight/FinishLine.h"
-#include "game/raceflow/GameManager.h"
+#include "game/racer/CameraShake.h"
+#include "game/racer/FinishPoint.h"
 #include "game/racer/PlayerControl.h"
+#include "game/racer/RaceSession.h"
 #include "game/racer/RaycastObservor.h"
 
 namespace {
@@ -25,14 +24,10 @@ void shakeCamera(float intensity, float time) {
 
 // The z of the finish platform's finish point; none without a finish platform.
 std::optional<float> finishPointZ() {
-    FinishLine* finish = FinishLine::Instance();
-    if (finish && finish->finishPoint) return finish->finishPoint->transform().position().z;
+    FinishPoint* finish = FinishPoint::current();
+    if (engine::Transform* point = finish ? finish->finishPointTransform() : nullptr)
+        return point->position().z;
     return std::nullopt;
-}
-
-void destroySkillObject(PlayerControl& racer) {
-    AttackAbility* ability = racer.attackAbility ? racer.attackAbility.get() : racer.getComponent<AttackAbility>();
-    if (ability && ability->skillObject) racer.runtime().destroy(ability->skillObject.get());
 }
 
 }  // namespace
@@ -44,14 +39,16 @@ void PlayerControl::setHP(float value) {
     if (currentHP <= 0) startRoutine(killedCo());
 }
 
-void PlayerControl::TakeDamage(float damage) { setHP(currentHP - damage); }
+void PlayerControl::TakeDamage(float damage) {
+    setHP(currentHP - damage);
+}
 
 // Thrown back by a stronger enemy: the follow camera lets go, the racer turns white and spins away,
 // and the level ends, as a victory only past the finish point.
 void PlayerControl::Push() {
-    GameManager* game = GameManager::Instance();
-    if (game && game->virtualCamera)
-        if (auto* follow = game->virtualCamera->getComponent<engine::VirtualCamera>()) {
+    RaceSession* race = RaceSession::current();
+    if (engine::SceneObject* camera = race ? race->followCamera() : nullptr)
+        if (auto* follow = camera->getComponent<engine::VirtualCamera>()) {
             follow->setFollow(nullptr);
             follow->setLookAt(nullptr);
         }
@@ -68,19 +65,19 @@ void PlayerControl::Push() {
     }
 
     std::optional<float> finishZ = finishPointZ();
-    if (!game || !finishZ) {
+    if (!race || !finishZ) {
         engine::Log::error("PlayerControl on '" + sceneObject().name() +
                            "': pushed without a finish platform in the level; the level does not end");
         return;
     }
-    game->EndGameFor(this, transform().position().z > *finishZ);
+    race->endRaceFor(this, transform().position().z > *finishZ);
 }
 
 engine::Routine PlayerControl::killedCo() {
     for (engine::ParticleSystem* p : getComponentsInChildren<engine::ParticleSystem>())
         if (p->isPlaying()) p->stop(false);
     co_await engine::waitSeconds(0.5);
-    destroySkillObject(*this);
+    OnKnockedOut.Send();
     setEnabled(false);
 }
 
@@ -110,7 +107,8 @@ engine::Routine PlayerControl::reviveCo() {
     // Falling again without a take-off in between: each revive starts further back.
     if (glm::dot(lastRevivingPos - point.position(), lastRevivingPos - point.position()) < 1e-10f) {
         ++revivingTimeOnsamPlace;
-        point.setPosition(point.position() - engine::vec3(0, 0, 2.0f * static_cast<float>(revivingTimeOnsamPlace)));
+        point.setPosition(point.position() -
+                          engine::vec3(0, 0, 2.0f * static_cast<float>(revivingTimeOnsamPlace)));
     } else {
         revivingTimeOnsamPlace = 0;
     }

@@ -7,14 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/fight/AnimationEvent.h"
-#include "game/fight/CharacterPart.h"
-#include "game/persistence/ResourceManager.h"
+#include "game/catalogue/CharacterPart.h"
+#include "game/catalogue/SkinInfo.h"
+#include "game/catalogue/WeaponInfo.h"
+#include "game/profile/HandleMaterials.h"
+#include "game/profile/ResourceManager.h"
 #include "game/racer/PlayerControl.h"
-#include "game/shop/HandleMaterials.h"
-#include "game/shop/SkinInfo.h"
-#include "game/shop/WeaponInfo.h"
-#include "game/shop/WeaponStas.h"
+#include "game/racer/WeaponStas.h"
 
 namespace {
 
@@ -49,8 +48,8 @@ void PlayerControl::ShowSkin() {
         return;
     }
 
-    // The skin's animation events reach the racer through this.
-    skin->addComponent<AnimationEvent>();
+    // The fight gives the skin the receiver of its animation events.
+    OnSkinShown.Send(skin);
     // The outfit PlayerData put on the placeholder moves to the skin.
     if (auto* outfit = getComponent<HandleMaterials>()) outfit->DressSkin(skin);
 
@@ -64,7 +63,8 @@ void PlayerControl::ShowSkin() {
     hangOn(trail1 ? &trail1->transform() : nullptr, part->leftHand.get());
     hangOn(chargeEffect ? &chargeEffect->transform() : nullptr, part->rightHand.get());
 
-    for (engine::ParticleSystem* ps : skin->getComponentsInChildren<engine::ParticleSystem>()) ps->play(false);
+    for (engine::ParticleSystem* ps : skin->getComponentsInChildren<engine::ParticleSystem>())
+        ps->play(false);
 }
 
 void PlayerControl::ShowWeapon() {
@@ -95,7 +95,8 @@ void PlayerControl::ShowWeapon() {
         engine::Log::error(where + "the skin has no right hand to hold \"" + weaponName + "\"");
         return;
     }
-    engine::SceneObject* weapon = runtime().instantiate(prefab.path, std::nullopt, std::nullopt, part->rightHand.get());
+    engine::SceneObject* weapon =
+        runtime().instantiate(prefab.path, std::nullopt, std::nullopt, part->rightHand.get());
     if (!weapon) return;
     auto* stas = weapon->getComponent<WeaponStas>();
     weaponStas = stas;

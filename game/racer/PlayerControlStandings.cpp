@@ -1,11 +1,11 @@
 // PlayerControl: feedback on the racer's standings canvas. A racer without standings skips it.
-#include "game/raceflow/HandleClassement.h"
 #include "game/racer/PlayerControl.h"
+#include "game/racer/RacerLabel.h"
 
 void PlayerControl::playHitCanvasAnim() {
-    if (auto* standings = getComponent<HandleClassement>()) standings->PlayHitCanvasAnim();
+    if (auto* standings = getComponent<RacerLabel>()) standings->PlayHitCanvasAnim();
 }
 
 void PlayerControl::playPlusCanvasAnim() {
-    if (auto* standings = getComponent<HandleClassement>()) standings->PlayPlusCanvasAnim();
+    if (auto* standings = getComponent<RacerLabel>()) standings->PlayPlusCanvasAnim();
 }

@@ -2,9 +2,8 @@
 
 #include "engine/physics/RigidBody.h"
 
-VAULTRUN_STATE_BEHAVIOUR(PlayerFinishClimbingState);
-
-void PlayerFinishClimbingState::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void PlayerFinishClimbingState::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                             int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;
     player = &animator.transform();
@@ -14,7 +13,8 @@ void PlayerFinishClimbingState::onStateEnter(engine::Animator& animator, const e
     control->fixFinishClimbPos();
 }
 
-void PlayerFinishClimbingState::onStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void PlayerFinishClimbingState::onStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                            int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;
     animator.setBool("Jump", false);

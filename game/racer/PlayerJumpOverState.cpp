@@ -1,7 +1,5 @@
 #include "game/racer/PlayerJumpOverState.h"
 
-VAULTRUN_STATE_BEHAVIOUR(PlayerJumpOverState);
-
 void PlayerJumpOverState::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;

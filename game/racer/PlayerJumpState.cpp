@@ -5,8 +5,6 @@
 #include "engine/tween/Tween.h"
 #include "game/racer/RaycastObservor.h"
 
-VAULTRUN_STATE_BEHAVIOUR(PlayerJumpState);
-
 void PlayerJumpState::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;

@@ -1,7 +1,5 @@
 #include "game/racer/PlayerRunningState.h"
 
-VAULTRUN_STATE_BEHAVIOUR(PlayerRunningState);
-
 void PlayerRunningState::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;

@@ -4,8 +4,6 @@
 #include "engine/physics/RigidBody.h"
 #include "game/racer/RaycastObservor.h"
 
-VAULTRUN_STATE_BEHAVIOUR(PlayerSlidingDownState);
-
 namespace {
 // Rotation and height frozen, so the racer keeps its height under the obstacle.
 constexpr int kSlideConstraints = 116;
@@ -30,7 +28,8 @@ void PlayerSlidingDownState::onStateEnter(engine::Animator& animator, const engi
     if (control->rb) control->rb->setConstraints(kSlideConstraints);
 }
 
-void PlayerSlidingDownState::onStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void PlayerSlidingDownState::onStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                           int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;
     control->Running();

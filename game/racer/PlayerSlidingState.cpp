@@ -2,8 +2,6 @@
 
 #include "engine/physics/RigidBody.h"
 
-VAULTRUN_STATE_BEHAVIOUR(PlayerSlidingState);
-
 void PlayerSlidingState::onStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
     PlayerControl* control = mineFrom(animator);
     if (!control) return;
@@ -19,8 +17,8 @@ void PlayerSlidingState::onStateUpdate(engine::Animator& animator, const engine:
     PlayerControl* control = mineFrom(animator);
     if (!control || !control->rb) return;
     engine::vec3 v = control->rb->velocity();
-    control->rb->setVelocity(engine::vec3(control->stickToWallForce * static_cast<float>(animator.getInteger("Sliding")),
-                                          v.y, control->speed));
+    control->rb->setVelocity(engine::vec3(
+        control->stickToWallForce * static_cast<float>(animator.getInteger("Sliding")), v.y, control->speed));
 }
 
 void PlayerSlidingState::onStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {

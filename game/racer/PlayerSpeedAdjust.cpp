@@ -1,12 +1,9 @@
 #include "game/racer/PlayerSpeedAdjust.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/raceflow/GameManager.h"
-
-VAULTRUN_COMPONENT(PlayerSpeedAdjust);
+#include "game/racer/RaceSession.h"
 
 void PlayerSpeedAdjust::describe(engine::Fields& f) {
     f.field("raycasts", raycasts).field("speedAdjust", speedAdjust).field("speedInc", speedInc);
@@ -25,8 +22,10 @@ void PlayerSpeedAdjust::AdjustSpeed(float adjust) {
 
 void PlayerSpeedAdjust::AdjustSpeed(float adjust, bool BoostStart) {
     if (BoostEffect) {
-        if (BoostStart) BoostEffect->play();
-        else BoostEffect->stop();
+        if (BoostStart)
+            BoostEffect->play();
+        else
+            BoostEffect->stop();
     }
     AdjustSpeed(adjust);
 }
@@ -35,11 +34,16 @@ void PlayerSpeedAdjust::PlusSpeed(float amount) {
     if (speedAdjust < static_cast<float>(maxAdjust)) AdjustSpeed(speedAdjust + amount);
 }
 
-void PlayerSpeedAdjust::XSpeed() { AdjustSpeed(0.1f); }
+void PlayerSpeedAdjust::XSpeed() {
+    AdjustSpeed(0.1f);
+}
 
-void PlayerSpeedAdjust::FakePlusSpeed() { PlusSpeed(0.025f); }
+void PlayerSpeedAdjust::FakePlusSpeed() {
+    PlusSpeed(0.025f);
+}
 
 void PlayerSpeedAdjust::onUpdate() {
-    GameManager* game = GameManager::Instance();
-    if (game && game->isGameStart && speedAdjust < static_cast<float>(maxAdjust)) AdjustSpeed(speedAdjust + speedInc);
+    RaceSession* race = RaceSession::current();
+    if (race && race->raceStarted() && speedAdjust < static_cast<float>(maxAdjust))
+        AdjustSpeed(speedAdjust + speedInc);
 }

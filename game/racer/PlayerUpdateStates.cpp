@@ -1,12 +1,9 @@
 #include "game/racer/PlayerUpdateStates.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/physics/RigidBody.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
-
-VAULTRUN_COMPONENT(PlayerUpdateStates);
 
 void PlayerUpdateStates::onCreate() {
     if (ownedByThisDevice()) playerControl = getComponent<PlayerControl>();
@@ -27,8 +24,8 @@ void PlayerUpdateStates::onUpdate() {
     // The forward speed here is speedSliding, where the wall-slide state uses speed.
     if (c->sliding && body && a) {
         engine::vec3 v = body->velocity();
-        body->setVelocity(engine::vec3(c->stickToWallForce * static_cast<float>(a->getInteger("Sliding")), v.y,
-                                       c->speedSliding));
+        body->setVelocity(engine::vec3(c->stickToWallForce * static_cast<float>(a->getInteger("Sliding")),
+                                       v.y, c->speedSliding));
     }
     if (c->slidingDown) {
         c->Running();

@@ -3,14 +3,11 @@
 #include <array>
 #include <string_view>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Debug.h"
-
-VAULTRUN_COMPONENT(RaycastObservor);
 
 namespace {
 
@@ -19,7 +16,8 @@ const engine::Color kGreen{0, 1, 0, 1};
 
 // Racers and the markers of the course's own logic are see-through for every sensor.
 bool transparentToSensors(const engine::SceneObject& object) {
-    static constexpr std::array<std::string_view, 5> kTags{"Player", "Bot", "AttackBot", "DeadPlane", "FinishCube"};
+    static constexpr std::array<std::string_view, 5> kTags{"Player", "Bot", "AttackBot", "DeadPlane",
+                                                           "FinishCube"};
     for (std::string_view tag : kTags)
         if (object.tag() == tag) return true;
     return false;
@@ -67,5 +65,6 @@ bool RaycastObservor::Hitted() {
 }
 
 void RaycastObservor::onUpdate() {
-    if (startRaycast && endRaycast) engine::Debug::drawLine(startRaycast->position(), endRaycast->position(), rayColor);
+    if (startRaycast && endRaycast)
+        engine::Debug::drawLine(startRaycast->position(), endRaycast->position(), rayColor);
 }

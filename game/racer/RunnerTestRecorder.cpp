@@ -2,14 +2,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorGraph.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "game/racer/PlayerControl.h"
-
-VAULTRUN_COMPONENT(RunnerTestRecorder);
 
 void RunnerTestRecorder::describe(engine::Fields& f) {
     f.field("racer", racer).field("endZ", endZ).field("releaseAfter", releaseAfter);

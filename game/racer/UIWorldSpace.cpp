@@ -1,10 +1,7 @@
 #include "game/racer/UIWorldSpace.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Camera.h"
-
-VAULTRUN_COMPONENT(UIWorldSpace);
 
 void UIWorldSpace::describe(engine::Fields& f) {
     f.field("attachTo", attachTo).field("hideBehindCamera", hideBehindCamera);

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -15,13 +14,11 @@
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/fight/CharacterPart.h"
-#include "game/shop/EquipmentAnimationInfo.h"
-#include "game/shop/SkinInfo.h"
-#include "game/shop/WeaponInfo.h"
-#include "game/shop/WeaponStas.h"
-
-VAULTRUN_COMPONENT(CatalogueLineup);
+#include "game/catalogue/CharacterPart.h"
+#include "game/catalogue/EquipmentAnimationInfo.h"
+#include "game/catalogue/SkinInfo.h"
+#include "game/catalogue/WeaponInfo.h"
+#include "game/racer/WeaponStas.h"
 
 void CatalogueLineup::describe(engine::Fields& f) {
     f.field("skins", skins).field("weapons", weapons).field("cellSize", cellSize).field("facing", facing);
@@ -29,7 +26,9 @@ void CatalogueLineup::describe(engine::Fields& f) {
     f.field("shelfMaterial", shelfMaterial).field("labels", labels);
 }
 
-void CatalogueLineup::onCreate() { build(); }
+void CatalogueLineup::onCreate() {
+    build();
+}
 
 engine::SceneObject* CatalogueLineup::figure(int row, int column) const {
     if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return nullptr;
@@ -38,7 +37,8 @@ engine::SceneObject* CatalogueLineup::figure(int row, int column) const {
 
 void CatalogueLineup::build() {
     if (!skins || !weapons) {
-        engine::Log::error("CatalogueLineup on '" + sceneObject().name() + "': needs a skin and a weapon catalogue");
+        engine::Log::error("CatalogueLineup on '" + sceneObject().name() +
+                           "': needs a skin and a weapon catalogue");
         return;
     }
     rows_ = static_cast<int>(skins->skins.size());
@@ -48,22 +48,26 @@ void CatalogueLineup::build() {
         const SkinData& skin = *skins->skins[static_cast<size_t>(r)];
         if (shelfMaterial) {
             engine::SceneObject* shelf = runtime().createObject("Shelf " + skin.name, &transform());
-            shelf->transform().setLocalPosition(engine::vec3(0, -cellSize.y * static_cast<float>(r) - 0.15f, 0));
-            shelf->transform().setLocalScale(engine::vec3(cellSize.x * static_cast<float>(columns_), 0.3f, 2.2f));
+            shelf->transform().setLocalPosition(
+                engine::vec3(0, -cellSize.y * static_cast<float>(r) - 0.15f, 0));
+            shelf->transform().setLocalScale(
+                engine::vec3(cellSize.x * static_cast<float>(columns_), 0.3f, 2.2f));
             shelf->addComponent<engine::MeshFilter>()->setSharedMesh(
                 engine::MeshPrimitives::shared(engine::PrimitiveType::Cube));
             shelf->addComponent<engine::MeshRenderer>()->setSharedMaterials({shelfMaterial});
         }
         for (int c = 0; c < columns_; ++c) {
             const std::shared_ptr<WeaponData>& weapon = weapons->weapons[static_cast<size_t>(c)];
-            engine::SceneObject* holder = runtime().createObject(skin.name + " + " + weapon->name, &transform());
-            holder->transform().setLocalPosition(
-                engine::vec3(left + cellSize.x * static_cast<float>(c), -cellSize.y * static_cast<float>(r), 0));
+            engine::SceneObject* holder =
+                runtime().createObject(skin.name + " + " + weapon->name, &transform());
+            holder->transform().setLocalPosition(engine::vec3(left + cellSize.x * static_cast<float>(c),
+                                                              -cellSize.y * static_cast<float>(r), 0));
             holder->transform().setLocalEulerAngles(engine::vec3(0, facing, 0));
             figures_.emplace_back(holder);
-            engine::SceneObject* model =
-                skin.prefab ? runtime().instantiate(skin.prefab.path, std::nullopt, std::nullopt, &holder->transform())
-                            : nullptr;
+            engine::SceneObject* model = skin.prefab
+                                             ? runtime().instantiate(skin.prefab.path, std::nullopt,
+                                                                     std::nullopt, &holder->transform())
+                                             : nullptr;
             auto* animator = model ? model->getComponent<engine::Animator>() : nullptr;
             auto* part = model ? model->getComponent<CharacterPart>() : nullptr;
             if (!animator || !part) continue;
@@ -71,13 +75,14 @@ void CatalogueLineup::build() {
             // What the skin display does for a racer, without a racer around it.
             engine::SceneObject* carrier = model;
             if (weapon->prefab && part->rightHand)
-                if (engine::SceneObject* w = runtime().instantiate(weapon->prefab.path, std::nullopt, std::nullopt,
-                                                                   part->rightHand.get()))
+                if (engine::SceneObject* w = runtime().instantiate(weapon->prefab.path, std::nullopt,
+                                                                   std::nullopt, part->rightHand.get()))
                     carrier = w;
             auto* stas = carrier->getComponent<WeaponStas>();
             if (!stas) stas = carrier->addComponent<WeaponStas>();
             stas->weaponData = weapon;
-            for (engine::ParticleSystem* ps : carrier->getComponentsInChildren<engine::ParticleSystem>()) ps->play(false);
+            for (engine::ParticleSystem* ps : carrier->getComponentsInChildren<engine::ParticleSystem>())
+                ps->play(false);
             if (weapon->EAnimation) weapon->EAnimation->AssignEquipmentAnimation(animator);
             animator->play(state, normalizedTime);
             animator->setSpeed(speed);
@@ -98,9 +103,10 @@ void CatalogueLineup::onLateUpdate() {
     const float left = -0.5f * cellSize.x * static_cast<float>(columns_ - 1);
     for (int c = 0; c < columns_; ++c)
         label(weapons->weapons[static_cast<size_t>(c)]->name,
-              engine::vec3(left + cellSize.x * static_cast<float>(c), cellSize.y * 0.95f, 0), engine::Color(0.1f, 0.1f, 0.15f, 1));
+              engine::vec3(left + cellSize.x * static_cast<float>(c), cellSize.y * 0.95f, 0),
+              engine::Color(0.1f, 0.1f, 0.15f, 1));
     // Row names sit on the front of the shelves.
     for (int r = 0; r < rows_; ++r)
-        label(skins->skins[static_cast<size_t>(r)]->name, engine::vec3(0, -cellSize.y * static_cast<float>(r) - 0.15f, -1.2f),
-              engine::Color(1));
+        label(skins->skins[static_cast<size_t>(r)]->name,
+              engine::vec3(0, -cellSize.y * static_cast<float>(r) - 0.15f, -1.2f), engine::Color(1));
 }

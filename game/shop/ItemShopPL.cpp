@@ -1,13 +1,10 @@
 #include "game/shop/ItemShopPL.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "game/shop/UIShopOperations.h"
-
-VAULTRUN_COMPONENT(ItemShopPL);
 
 void ItemShopPL::describe(engine::Fields& f) {
     f.field("material", material);

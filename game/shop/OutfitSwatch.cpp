@@ -1,16 +1,13 @@
 #include "game/shop/OutfitSwatch.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/FieldsRefs.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
-#include "game/persistence/PlayerData.h"
+#include "game/profile/PlayerData.h"
 #include "game/shop/ItemShopPL.h"
 #include "game/shop/UIShopOperations.h"
-
-VAULTRUN_COMPONENT(OutfitSwatch);
 
 void OutfitSwatch::describe(engine::Fields& f) {
     f.field("swatch", swatch).field("selectMark", selectMark);

@@ -4,20 +4,17 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkService.h"
-#include "game/fight/CharacterPart.h"
-#include "game/persistence/ResourceManager.h"
-#include "game/shop/HandleMaterials.h"
+#include "game/catalogue/CharacterPart.h"
+#include "game/catalogue/SkinInfo.h"
+#include "game/catalogue/WeaponInfo.h"
+#include "game/profile/HandleMaterials.h"
+#include "game/profile/ResourceManager.h"
+#include "game/racer/WeaponStas.h"
 #include "game/shop/ShopItem.h"
-#include "game/shop/SkinInfo.h"
-#include "game/shop/WeaponInfo.h"
-#include "game/shop/WeaponStas.h"
-
-VAULTRUN_COMPONENT(ShopController);
 
 void ShopController::describe(engine::Fields& f) {
     Singleton<ShopController>::describe(f);
@@ -59,7 +56,8 @@ void ShopController::SetData() {
     fill(skinPrefab, skinParent.get(), resources->skinInfo->skins);
     fill(weaponPrefab, weaponParent.get(), resources->weaponInfo->weapons);
 
-    const std::shared_ptr<ShopItemData> chosen = resources->skinInfo->GetDataByname(resources->PlayerData().currentSkin);
+    const std::shared_ptr<ShopItemData> chosen =
+        resources->skinInfo->GetDataByname(resources->PlayerData().currentSkin);
     SetSkin(dynamic_cast<const SkinData*>(chosen.get()));
 }
 
@@ -80,11 +78,13 @@ void ShopController::SetSkin(const SkinData* skinData) {
         outfit->DressSkin(currentSkin.get());
 
     if (resources->weaponInfo) {
-        const std::shared_ptr<ShopItemData> held = resources->weaponInfo->GetDataByname(resources->PlayerData().currentWeapon);
+        const std::shared_ptr<ShopItemData> held =
+            resources->weaponInfo->GetDataByname(resources->PlayerData().currentWeapon);
         SetWeapon(dynamic_cast<const WeaponData*>(held.get()));
     }
     if (currentSkin)
-        if (auto* animator = currentSkin->getComponentInChildren<engine::Animator>(true)) animator->setTrigger("Ready");
+        if (auto* animator = currentSkin->getComponentInChildren<engine::Animator>(true))
+            animator->setTrigger("Ready");
 }
 
 void ShopController::SetWeapon(const WeaponData* weaponData) {
@@ -93,8 +93,9 @@ void ShopController::SetWeapon(const WeaponData* weaponData) {
     auto* part = currentSkin ? currentSkin->getComponent<CharacterPart>() : nullptr;
     engine::Transform* hand = part ? part->rightHand.get() : nullptr;
     if (!resources || !hand) {
-        engine::Log::error("ShopController: the displayed skin has no CharacterPart with a right hand for \"" +
-                           weaponData->name + "\"");
+        engine::Log::error(
+            "ShopController: the displayed skin has no CharacterPart with a right hand for \"" +
+            weaponData->name + "\"");
         return;
     }
     if (auto* held = hand->sceneObject().getComponentInChildren<WeaponStas>(true))

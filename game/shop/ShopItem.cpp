@@ -1,16 +1,13 @@
 #include "game/shop/ShopItem.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/fight/CharacterPart.h"
-#include "game/persistence/ResourceManager.h"
-#include "game/shop/ShopItemData.h"
-#include "game/shop/WeaponStas.h"
-
-VAULTRUN_COMPONENT(ShopItem);
+#include "game/catalogue/CharacterPart.h"
+#include "game/catalogue/ShopItemData.h"
+#include "game/profile/ResourceManager.h"
+#include "game/racer/WeaponStas.h"
 
 void ShopItem::describe(engine::Fields& f) {
     f.field("avatar", avatar).field("selectMark", selectMark).field("setDataBtn", setDataBtn);
@@ -19,7 +16,8 @@ void ShopItem::describe(engine::Fields& f) {
 }
 
 void ShopItem::onStart() {
-    if (setDataBtn) setDataBtn->onClick.addListener(this, static_cast<void (ShopItem::*)()>(&ShopItem::SetData));
+    if (setDataBtn)
+        setDataBtn->onClick.addListener(this, static_cast<void (ShopItem::*)()>(&ShopItem::SetData));
 }
 
 void ShopItem::SetData(std::shared_ptr<ShopItemData> data) {

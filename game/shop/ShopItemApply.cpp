@@ -1,8 +1,8 @@
 // The shop tiles' actions: they hand the entry to the skin and weapon shop screen. Outside the shop
 // scene there is no screen to show it on, and nothing happens.
+#include "game/catalogue/SkinData.h"
+#include "game/catalogue/WeaponData.h"
 #include "game/shop/ShopController.h"
-#include "game/shop/SkinData.h"
-#include "game/shop/WeaponData.h"
 
 void SkinData::Apply() {
     if (ShopController* shop = ShopController::Instance()) shop->SetSkin(this);

@@ -1,16 +1,13 @@
 #include "game/shop/UIShopOperations.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/FieldsRefs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
-#include "game/persistence/PlayerData.h"
-#include "game/shop/HandleMaterials.h"
-
-VAULTRUN_COMPONENT(UIShopOperations);
+#include "game/profile/HandleMaterials.h"
+#include "game/profile/PlayerData.h"
 
 void UIShopOperations::describe(engine::Fields& f) {
     f.field("player", player);
@@ -21,7 +18,8 @@ void UIShopOperations::describe(engine::Fields& f) {
 
 void UIShopOperations::onCreate() {
     if (!player) return;
-    if (auto* animator = player->getComponentInChildren<engine::Animator>(true)) animator->setTrigger("Finish");
+    if (auto* animator = player->getComponentInChildren<engine::Animator>(true))
+        animator->setTrigger("Finish");
 }
 
 void UIShopOperations::SetShirtMaterial(std::shared_ptr<engine::Material> shopMat) {

@@ -9,17 +9,17 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
+#include "game/catalogue/WeaponData.h"
 #include "game/fight/AttackAbility.h"
 #include "game/fight/AttackUI.h"
-#include "game/fight/CameraShake.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/PointController.h"
 #include "game/fight/ShereTargetSelector.h"
 #include "game/fight/SwipeController.h"
 #include "game/fight/TimeManager.h"
-#include "game/shop/WeaponData.h"
-#include "game/shop/WeaponStas.h"
+#include "game/racer/CameraShake.h"
+#include "game/racer/WeaponStas.h"
 #include "tests/game/fight/FightFixture.h"
 
 using namespace fight_test;
@@ -63,8 +63,10 @@ TEST_P(SwipeTest, StrokeAngleGivesTheDirection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strokes, SwipeTest,
-    testing::Values(StrokeCase{"Right", {700, 500}, -90, DIRECTION::RIGHT}, StrokeCase{"Left", {300, 500}, 90, DIRECTION::LEFT},
-                    StrokeCase{"Up", {500, 700}, 0, DIRECTION::UP}, StrokeCase{"Down", {500, 300}, -180, DIRECTION::DOWN},
+    testing::Values(StrokeCase{"Right", {700, 500}, -90, DIRECTION::RIGHT},
+                    StrokeCase{"Left", {300, 500}, 90, DIRECTION::LEFT},
+                    StrokeCase{"Up", {500, 700}, 0, DIRECTION::UP},
+                    StrokeCase{"Down", {500, 300}, -180, DIRECTION::DOWN},
                     StrokeCase{"DownLeftOfStraight", {499, 300}, 179.71352348972295, DIRECTION::DOWN},
                     StrokeCase{"DiagonalUpRight", {600, 600}, -45, DIRECTION::UP},
                     StrokeCase{"DiagonalUpLeft", {400, 600}, 45, DIRECTION::UP},
@@ -78,9 +80,10 @@ TEST(SwipeDirectionTest, TableBoundaries) {
         double angle;
         DIRECTION d;
     };
-    for (Row r : {Row{-135, DIRECTION::UP}, Row{-134.9, DIRECTION::RIGHT}, Row{-45.1, DIRECTION::RIGHT}, Row{-45, DIRECTION::UP},
-                  Row{45, DIRECTION::UP}, Row{45.1, DIRECTION::LEFT}, Row{134.9, DIRECTION::LEFT}, Row{135, DIRECTION::UP},
-                  Row{135.1, DIRECTION::DOWN}, Row{180, DIRECTION::UP}, Row{-180, DIRECTION::DOWN}, Row{-135.1, DIRECTION::DOWN}})
+    for (Row r : {Row{-135, DIRECTION::UP}, Row{-134.9, DIRECTION::RIGHT}, Row{-45.1, DIRECTION::RIGHT},
+                  Row{-45, DIRECTION::UP}, Row{45, DIRECTION::UP}, Row{45.1, DIRECTION::LEFT},
+                  Row{134.9, DIRECTION::LEFT}, Row{135, DIRECTION::UP}, Row{135.1, DIRECTION::DOWN},
+                  Row{180, DIRECTION::UP}, Row{-180, DIRECTION::DOWN}, Row{-135.1, DIRECTION::DOWN}})
         EXPECT_EQ(SwipeController::GetDirection(r.angle), r.d) << r.angle;
 }
 
@@ -128,7 +131,8 @@ struct MomentRecorder {
     }
     void OnDoneTimeSlow(bool isTimeout) {
         events.push_back(std::string("done ") + (isTimeout ? "timeout" : "swipe") + " attacking " +
-                         (ability && ability->isAttacking ? "yes" : "no") + " @" + std::to_string(engine::Time::frameCount()));
+                         (ability && ability->isAttacking ? "yes" : "no") + " @" +
+                         std::to_string(engine::Time::frameCount()));
     }
 };
 
@@ -144,7 +148,8 @@ protected:
         swipe = w.runtime.createObject("Swipe Area", &screen->transform())->addComponent<SwipeController>();
         slowUI = w.runtime.createObject("Slow", &screen->transform());
         slowUI->setActive(false);
-        arrow = w.runtime.createObject("Arrow", &screen->transform())->addComponent<engine::ui::RectTransform>();
+        arrow =
+            w.runtime.createObject("Arrow", &screen->transform())->addComponent<engine::ui::RectTransform>();
         hint = w.runtime.createObject("Attack Hint", &screen->transform())->addComponent<AttackUI>();
         hint->swipeController = swipe;
         hint->slowUI = slowUI;
@@ -319,7 +324,8 @@ TEST_P(HitShakeTest, AHitShakesAFifthOfASecondLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hits, HitShakeTest,
-                         testing::Values(ShakeCase{"Boss", true, true, 80}, ShakeCase{"Course", false, false, 20},
+                         testing::Values(ShakeCase{"Boss", true, true, 80},
+                                         ShakeCase{"Course", false, false, 20},
                                          ShakeCase{"FinishRow", false, true, 5}),
                          [](const testing::TestParamInfo<ShakeCase>& info) { return info.param.name; });
 

@@ -14,7 +14,7 @@
 #include "engine/platform/DataPath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/persistence/ResourceManager.h"
+#include "game/profile/ResourceManager.h"
 #include "support/TempDataDir.h"
 
 namespace raceflow_test {

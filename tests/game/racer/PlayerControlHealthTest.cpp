@@ -7,8 +7,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/fight/AttackAbility.h"
-#include "game/fight/CameraShake.h"
 #include "game/fight/FinishLine.h"
+#include "game/racer/CameraShake.h"
 
 using namespace runner_test;
 using engine::vec3;
@@ -206,8 +206,8 @@ TEST(PlayerControlHealth, ReviveFinishesWhatItCutsShort) {
         bool leftWall;
         bool stuck;
     };
-    for (Case c : {Case{"release after a right-hand wall", true, false}, Case{"release after a left-hand wall", false, false},
-                   Case{"stuck report", false, true}}) {
+    for (Case c : {Case{"release after a right-hand wall", true, false},
+                   Case{"release after a left-hand wall", false, false}, Case{"stuck report", false, true}}) {
         SCOPED_TRACE(c.name);
         AirRig r;
         PlayerControl& pc = *r.racer;
@@ -335,5 +335,6 @@ TEST(PlayerControlHealth, PushWithoutAFinishPlatformIsAContentFault) {
     racer->setHP(20);
     EXPECT_TRUE(recorder.ends.empty());
     EXPECT_EQ(static_cast<int>(racer->rb->constraints()), 0) << "the push itself still happens";
-    EXPECT_TRUE(engine::Log::contains("PlayerControl on 'Racer': pushed without a finish platform in the level; the level does not end"));
+    EXPECT_TRUE(engine::Log::contains(
+        "PlayerControl on 'Racer': pushed without a finish platform in the level; the level does not end"));
 }

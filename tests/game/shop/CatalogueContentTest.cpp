@@ -15,11 +15,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
-#include "game/fight/CharacterPart.h"
+#include "game/catalogue/CharacterPart.h"
+#include "game/catalogue/EquipmentAnimationInfo.h"
 #include "game/persistence/GameData.h"
+#include "game/racer/WeaponStas.h"
 #include "game/shop/CatalogueLineup.h"
-#include "game/shop/EquipmentAnimationInfo.h"
-#include "game/shop/WeaponStas.h"
 
 using namespace shop_test;
 
@@ -36,9 +36,11 @@ void expectPicture(const ShopItemData& entry) {
     for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
         if (image.rgba[i + 3] > 128) {
             ++opaque;
-            colours.insert(std::uint32_t(image.rgba[i]) << 16 | std::uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
+            colours.insert(std::uint32_t(image.rgba[i]) << 16 | std::uint32_t(image.rgba[i + 1]) << 8 |
+                           image.rgba[i + 2]);
         }
-    EXPECT_GT(opaque, long(image.width) * image.height / 20) << entry.name << ": the picture is (nearly) empty";
+    EXPECT_GT(opaque, long(image.width) * image.height / 20)
+        << entry.name << ": the picture is (nearly) empty";
     EXPECT_GT(colours.size(), 8u) << entry.name << ": the picture is flat";
 }
 
@@ -83,7 +85,8 @@ TEST(CatalogueContent, SkinsStartWithJonesAndAreDistinctFigures) {
         EXPECT_TRUE(part->leftLeg && part->rightLeg);
         EXPECT_TRUE(part->attackPrefab);
         auto palette = coloursOf(*figure);
-        for (const auto& other : palettes) EXPECT_NE(palette, other) << "drawn in the same colours as another skin";
+        for (const auto& other : palettes)
+            EXPECT_NE(palette, other) << "drawn in the same colours as another skin";
         palettes.push_back(palette);
     }
 }
@@ -123,7 +126,8 @@ TEST(CatalogueContent, WeaponsStartWithBareHandsAndCarryWhatTheFightNeeds) {
             ASSERT_TRUE(pair.Original && pair.Override);
             originals.insert(pair.Original->assetPath());
         }
-        EXPECT_TRUE(originals.count("clips/Racer/AttackPunch")) << "the ordinary attack keeps the fist's clip";
+        EXPECT_TRUE(originals.count("clips/Racer/AttackPunch"))
+            << "the ordinary attack keeps the fist's clip";
     }
     EXPECT_GE(modelled, 3);
 }
@@ -166,6 +170,7 @@ TEST(CatalogueContent, TheLineupHasEverySkinHoldingEveryWeapon) {
             std::vector<WeaponStas*> held = figure.getComponentsInChildren<WeaponStas>();
             ASSERT_EQ(held.size(), 1u);
             EXPECT_EQ(held[0]->WeaponData().get(), &weapon);
-            EXPECT_EQ(held[0]->transform().parent() == part->rightHand.get(), static_cast<bool>(weapon.prefab));
+            EXPECT_EQ(held[0]->transform().parent() == part->rightHand.get(),
+                      static_cast<bool>(weapon.prefab));
         }
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ShopFixture.h"
-#include "game/shop/SkinInfo.h"
-#include "game/shop/WeaponInfo.h"
+#include "game/catalogue/SkinInfo.h"
+#include "game/catalogue/WeaponInfo.h"
 
 using namespace shop_test;
 
@@ -23,8 +23,8 @@ std::shared_ptr<SkinData> skin(const std::string& name, const std::string& prefa
 // Entries are told apart by their prefab paths, since two may bear the same name.
 SkinInfo catalogue() {
     SkinInfo info;
-    info.skins = {skin("Jones", "first"), skin("Bruno", "second"), skin("Mia", "third"), skin("Bruno", "fourth"),
-                  skin("", "fifth")};
+    info.skins = {skin("Jones", "first"), skin("Bruno", "second"), skin("Mia", "third"),
+                  skin("Bruno", "fourth"), skin("", "fifth")};
     return info;
 }
 
@@ -34,14 +34,11 @@ TEST(CatalogueLookup, FirstExactMatchElseTheFirstEntry) {
     struct Case {
         std::string name, prefab;
     } cases[] = {
-        {"Jones", "first"},
-        {"Mia", "third"},
+        {"Jones", "first"},  {"Mia", "third"},
         {"Bruno", "second"},  // twice in the catalogue: the earlier entry
         {"bruno", "first"},   // letter case differs: no match
-        {"MIA", "first"},
-        {"Mia ", "first"},
-        {"Laser", "first"},
-        {"", "fifth"},  // an entry may bear the empty name
+        {"MIA", "first"},    {"Mia ", "first"},
+        {"Laser", "first"},  {"", "fifth"},  // an entry may bear the empty name
     };
     SkinInfo info = catalogue();
     for (const Case& c : cases) {
@@ -128,7 +125,8 @@ TEST(CatalogueFile, WeaponFieldsAreReadAndChecked) {
     struct Case {
         std::string entry, fault;
     } cases[] = {
-        {R"({"name": "W", "attackCount": 3, "attackEffectSpawnOffset": [0, 2.5, -1], "skillPrefab": "templates/T"})", ""},
+        {R"({"name": "W", "attackCount": 3, "attackEffectSpawnOffset": [0, 2.5, -1], "skillPrefab": "templates/T"})",
+         ""},
         {R"({"name": "W", "attackCount": 1.5})", "/weapons/0/attackCount: expected a 32-bit integer"},
         {R"({"name": "W", "attackCount": 4294967296})", "/weapons/0/attackCount: expected a 32-bit integer"},
         {R"({"name": "W", "attackEffectSpawnOffset": [0, 1]})", "/weapons/0/attackEffectSpawnOffset"},

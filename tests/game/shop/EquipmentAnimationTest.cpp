@@ -9,9 +9,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorGraph.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/catalogue/EquipmentAnimationInfo.h"
 #include "game/racer/PlayerControl.h"
-#include "game/shop/EquipmentAnimationInfo.h"
-#include "game/shop/WeaponStas.h"
+#include "game/racer/WeaponStas.h"
 
 using namespace shop_test;
 
@@ -24,7 +24,8 @@ protected:
     }
     std::shared_ptr<EquipmentAnimationInfo> set(const std::string& weapon) {
         std::string error;
-        auto info = world.runtime.assets().load<EquipmentAnimationInfo>("animators/overrides/" + weapon, error);
+        auto info =
+            world.runtime.assets().load<EquipmentAnimationInfo>("animators/overrides/" + weapon, error);
         EXPECT_NE(info, nullptr) << error;
         return info;
     }
@@ -124,7 +125,8 @@ TEST(AnimationOverrideFile, FaultsNameTheirPlace) {
         {R"([])", "/: an equipment animation file holds a JSON object"},
         {R"({"clips": []})", "/clips: unknown key"},
         {R"({"m_EquipmentClips": []})", "/m_EquipmentClips: expected an object"},
-        {R"({"m_EquipmentClips": {"m_Controller": 1}})", "/m_EquipmentClips/m_Controller: expected a graph path"},
+        {R"({"m_EquipmentClips": {"m_Controller": 1}})",
+         "/m_EquipmentClips/m_Controller: expected a graph path"},
         {R"({"m_EquipmentClips": {"m_Controller": "missing"}})", "/m_EquipmentClips/m_Controller: no graph"},
         {R"({"m_EquipmentClips": {"m_Clips": {}}})", "/m_EquipmentClips/m_Clips: expected a list"},
         {R"({"m_EquipmentClips": {"m_Clips": [{"Original": "a", "Replacement": "b"}]}})",
@@ -173,7 +175,8 @@ struct Holder {
         engine::SceneObject* weapon = rt.createObject("Weapon", &skin->transform());
         stas = weapon->addComponent<WeaponStas>();
         sparks = rt.createObject("Sparks", &weapon->transform())->addComponent<engine::ParticleSystem>();
-        sparks->stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);  // as an effect waiting for its cue
+        sparks->stop(true,
+                     engine::ParticleStopBehavior::StopEmittingAndClear);  // as an effect waiting for its cue
     }
     engine::SceneObject* root = nullptr;
     PlayerControl* racer = nullptr;
@@ -221,7 +224,8 @@ TEST_F(EquipmentAnimation, WithoutARacerOrASetTheEffectsStillStartAndTheFaultIsL
         engine::Log::clear();
         Holder h(world, c.withRacer);
         auto before = clips(*h.skin);
-        auto record = std::make_shared<WeaponData>(*std::dynamic_pointer_cast<WeaponData>(world.weapons()->weapons.at(2)));
+        auto record = std::make_shared<WeaponData>(
+            *std::dynamic_pointer_cast<WeaponData>(world.weapons()->weapons.at(2)));
         if (!c.withSet) record->EAnimation = nullptr;
         h.stas->setWeaponData(record);
         EXPECT_EQ(h.stas->WeaponData(), record);

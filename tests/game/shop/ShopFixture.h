@@ -9,9 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataPath.h"
-#include "game/persistence/ResourceManager.h"
-#include "game/shop/SkinInfo.h"
-#include "game/shop/WeaponInfo.h"
+#include "game/catalogue/SkinInfo.h"
+#include "game/catalogue/WeaponInfo.h"
+#include "game/profile/ResourceManager.h"
 #include "support/TempDataDir.h"
 
 namespace shop_test {

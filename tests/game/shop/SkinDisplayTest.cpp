@@ -8,10 +8,10 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/catalogue/CharacterPart.h"
 #include "game/fight/AnimationEvent.h"
-#include "game/fight/CharacterPart.h"
 #include "game/racer/PlayerControl.h"
-#include "game/shop/WeaponStas.h"
+#include "game/racer/WeaponStas.h"
 
 using namespace shop_test;
 
@@ -27,7 +27,8 @@ protected:
         return o ? o->getComponent<PlayerControl>() : nullptr;
     }
     static engine::SceneObject* skinOf(PlayerControl& r) {
-        return r.skinParent && r.skinParent->childCount() == 1 ? &r.skinParent->child(0)->sceneObject() : nullptr;
+        return r.skinParent && r.skinParent->childCount() == 1 ? &r.skinParent->child(0)->sceneObject()
+                                                               : nullptr;
     }
     // Objects under `root` (itself included) carrying WeaponStas.
     static int weaponsUnder(engine::SceneObject& root) {

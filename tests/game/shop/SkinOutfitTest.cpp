@@ -12,11 +12,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
-#include "game/persistence/PlayerData.h"
+#include "game/catalogue/OutfitSlot.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/profile/HandleMaterials.h"
+#include "game/profile/PlayerData.h"
 #include "game/racer/PlayerControl.h"
-#include "game/shop/HandleMaterials.h"
-#include "game/shop/OutfitSlot.h"
 
 using namespace shop_test;
 

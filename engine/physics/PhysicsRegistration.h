@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+// Adds every component type of this folder to the global registries, so scene data can name them.
+// Executables call it once at start-up, before any scene loads; calling it again changes nothing.
+void registerPhysicsTypes();
+
+}  // namespace engine
