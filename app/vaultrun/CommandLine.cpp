@@ -217,7 +217,8 @@ std::string CommandLine::help() {
 Play:
   (no options)            open the game window at the boot scene (build index 0)
   --scene NAME            start at this build-list scene instead (window, --screenshot, --headless)
-  --screenshot FILE       open the window, run --frames frames (default 120), write the last as a PNG
+  --screenshot FILE       open the window at the boot scene (or --scene), run --frames frames
+                          (default 120; the home screen is up from frame 2), write the last as a PNG
   --frames N              frames to run; in a window 0 runs until it is closed
 
 Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard output):
@@ -287,7 +288,33 @@ steps of one frame apply in file order; any step may carry "comment"):
   {"frame": 40, "load": "Level_2"}                        a build-list name, a content path, or an index
   A step that fails while running (no such object, wrong value) is an error line of the log.
 
-Exit codes: 0 done; 1 could not run (scene missing from the build list or unreadable, no window,
-content faults); 2 wrong arguments or a malformed timeline (one line on standard error).
+Keys in the window:
+  F11                     fullscreen on or off
+  F3                      frame statistics on or off (frame time, draw calls, instances, particles,
+                          in the bottom-left corner), with the debug lines of the development view
+  Escape                  quit
+  K                       (development) reload the current level
+  S                       (development) one more point for every racer and enemy
+
+Environment:
+  VAULTRUN_SERVER         address of the room server for online play: host:port (host alone: port
+                          7777), e.g. 127.0.0.1:7777; unset, online play cannot connect
+                          (single-player needs no server)
+  VAULTRUN_CONTENT_DIR    content folder when --content-dir is not given
+  XDG_DATA_HOME, HOME     where saved progress lives when --data-dir is not given
+  VAULTRUN_AUDIO          off, null, none or 0: no sound device (so does SDL_AUDIODRIVER=dummy)
+  VAULTRUN_BROWSER        program that opens web pages (default xdg-open)
+  VAULTRUN_PRIVACY_URL    address of the privacy page opened from the settings page
+  VAULTRUN_PROBE_URL      address the internet check asks (HTTP HEAD); unset, the check fails
+  VAULTRUN_VIBRATOR_CLASS device class of the vibration service (no such class on a desktop)
+  DISPLAY, WAYLAND_DISPLAY
+                          the display the window opens on; with neither, a window run stops with
+                          exit code 1
+  SDL_VIDEODRIVER         the video driver to use instead, e.g. offscreen for --screenshot without a
+                          display
+
+Exit codes: 0 done; 1 could not run (scene missing from the build list or unreadable, no display or
+no window, a data folder that cannot be created or written into, content faults); 2 wrong arguments
+or a malformed timeline. Either of these comes with one line on standard error.
 )";
 }
