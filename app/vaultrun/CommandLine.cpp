@@ -16,18 +16,22 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--headless", false, false, false},   {"--scene-file", true, false, true}, {"--scene", true, false, false},
-    {"--level", true, false, true},        {"--content-dir", true, false, false}, {"--data-dir", true, false, false},
-    {"--frames", true, false, false},      {"--seconds", true, false, true},     {"--timeline", true, false, false},
-    {"--dump", true, true, true},          {"--trace", true, true, true},        {"--seed", true, false, false},
-    {"--screenshot", true, false, false},  {"--check-content", false, false, false}, {"--pretty", false, false, true},
-    {"--autopilot", false, false, true},   {"--json", false, false, true},        {"--max-seconds", true, false, true},
+    {"--headless", false, false, false},   {"--scene-file", true, false, true},
+    {"--scene", true, false, false},       {"--level", true, false, true},
+    {"--content-dir", true, false, false}, {"--data-dir", true, false, false},
+    {"--frames", true, false, false},      {"--seconds", true, false, true},
+    {"--timeline", true, false, false},    {"--dump", true, true, true},
+    {"--trace", true, true, true},         {"--seed", true, false, false},
+    {"--screenshot", true, false, false},  {"--check-content", false, false, false},
+    {"--pretty", false, false, true},      {"--autopilot", false, false, true},
+    {"--json", false, false, true},        {"--max-seconds", true, false, true},
     {"--linger", true, false, true},
 };
 
 // Options of a race (--level) and the scenario options a race has no use for.
 const char* const kRaceOnly[] = {"--autopilot", "--json", "--max-seconds", "--linger"};
-const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds", "--timeline", "--dump", "--trace"};
+const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds",
+                                     "--timeline",   "--dump",  "--trace"};
 
 const Option* findOption(const std::string& name) {
     for (const auto& o : kOptions)
@@ -63,7 +67,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         }
         const Option* option = findOption(name);
         if (!option) {
-            error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
+            error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                            : "unexpected argument '" + name + "'";
             return false;
         }
         if (!option->repeatable && seen.count(name)) {
@@ -89,15 +94,24 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         }
 
         const std::string& v = value ? *value : std::string();
-        if (name == "--scene-file") c.sceneFile = v;
-        else if (name == "--scene") c.sceneName = v;
-        else if (name == "--content-dir") c.contentDir = v;
-        else if (name == "--data-dir") c.dataDir = v;
-        else if (name == "--timeline") c.timelineFile = v;
-        else if (name == "--screenshot") c.screenshotFile = v;
-        else if (name == "--pretty") c.pretty = true;
-        else if (name == "--autopilot") c.autopilot = true;
-        else if (name == "--json") c.json = true;
+        if (name == "--scene-file")
+            c.sceneFile = v;
+        else if (name == "--scene")
+            c.sceneName = v;
+        else if (name == "--content-dir")
+            c.contentDir = v;
+        else if (name == "--data-dir")
+            c.dataDir = v;
+        else if (name == "--timeline")
+            c.timelineFile = v;
+        else if (name == "--screenshot")
+            c.screenshotFile = v;
+        else if (name == "--pretty")
+            c.pretty = true;
+        else if (name == "--autopilot")
+            c.autopilot = true;
+        else if (name == "--json")
+            c.json = true;
         else if (name == "--max-seconds" || name == "--linger") {
             double t = 0;
             if (!parseNumber(v, t) || !std::isfinite(t) || t < 0 || t > 86400) {
@@ -105,8 +119,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 return false;
             }
             (name == "--linger" ? c.linger : c.maxSeconds) = t;
-        }
-        else if (name == "--level") {
+        } else if (name == "--level") {
             if (!parseNumber(v, c.level) || c.level < 1) {
                 error = "--level needs a level number of 1 or more, not '" + v + "'";
                 return false;
@@ -191,11 +204,16 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         error = "--screenshot needs --frames of 1 or more";
         return false;
     }
-    if (!c.screenshotFile.empty()) c.mode = Mode::Screenshot;
-    else if (c.level > 0) c.mode = Mode::Level;
-    else if (headless && c.json) c.mode = Mode::RunnerCourse;
-    else if (headless) c.mode = Mode::Headless;
-    else c.mode = Mode::Window;
+    if (!c.screenshotFile.empty())
+        c.mode = Mode::Screenshot;
+    else if (c.level > 0)
+        c.mode = Mode::Level;
+    else if (headless && c.json)
+        c.mode = Mode::RunnerCourse;
+    else if (headless)
+        c.mode = Mode::Headless;
+    else
+        c.mode = Mode::Window;
     out = c;
     return true;
 }
@@ -269,7 +287,8 @@ Output of a headless run:
 SPEC (names a value by the names in the scene data):
   OBJECT/Component.field  a field, readable property or method that the component's describe lists,
                           or "enabled"
-  OBJECT.member           )" + members + R"(
+  OBJECT.member           )" +
+           members + R"(
   The member follows the LAST '.'. OBJECT is an object's name or a '/'-separated path of names from a
   root ("/Root/Child" or "Root/Child"); names may contain spaces and dots, not '/'. When the part between
   the last '/' and that '.' is the type name of a component on the object before it, the value is that

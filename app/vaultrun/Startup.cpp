@@ -54,7 +54,8 @@ bool VideoSession::open(std::string& error) {
     const std::string chosen = environment("SDL_VIDEODRIVER");
     if (!chosen.empty()) {
         open_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!open_) error = "cannot start the video driver SDL_VIDEODRIVER='" + chosen + "': " + SDL_GetError();
+        if (!open_)
+            error = "cannot start the video driver SDL_VIDEODRIVER='" + chosen + "': " + SDL_GetError();
         return open_;
     }
     const std::string x11 = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");

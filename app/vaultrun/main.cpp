@@ -36,7 +36,8 @@ int runWindow(const CommandLine& cl) {
     engine::ScenarioTimeline timeline;
     if (!cl.timelineFile.empty()) {
         std::string error;
-        if (!engine::ScenarioTimeline::readFile(cl.timelineFile, timeline, error)) return fail(2, "timeline " + error);
+        if (!engine::ScenarioTimeline::readFile(cl.timelineFile, timeline, error))
+            return fail(2, "timeline " + error);
     }
     VideoSession video;
     std::string videoError;
@@ -45,13 +46,16 @@ int runWindow(const CommandLine& cl) {
     engine::Runtime runtime(engine::RuntimeOptions{cl.contentDir, cl.seed.value_or(12345)});
     engine::WindowOptions options;
     options.screenshotPath = cl.screenshotFile;
-    options.frames = cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
-    if (!cl.timelineFile.empty()) options.beforeFrame = [&](long long frame) { timeline.applyFrame(runtime, frame); };
+    options.frames =
+        cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
+    if (!cl.timelineFile.empty())
+        options.beforeFrame = [&](long long frame) { timeline.applyFrame(runtime, frame); };
     // Without --scene the window shows what a player sees: the boot scene, then the home scene.
     const std::string& scene = cl.sceneName;
     if (!scene.empty()) {
         if (!runtime.sceneByName(scene) && runtime.contentFile(scene).empty())
-            return fail(1, "scene '" + scene + "' is neither in the build list nor a file of " + runtime.contentDir());
+            return fail(1, "scene '" + scene + "' is neither in the build list nor a file of " +
+                               runtime.contentDir());
         options.scene = scene;
     } else if (!runtime.loadScene(0)) {
         return fail(1, "no boot scene: the build list of " + runtime.contentDir() + " is empty or missing");
@@ -71,7 +75,8 @@ int runHeadless(const CommandLine& cl) {
     options.traces = cl.traces;
     if (!cl.timelineFile.empty()) {
         std::string error;
-        if (!engine::ScenarioTimeline::readFile(cl.timelineFile, options.timeline, error)) return fail(2, "timeline " + error);
+        if (!engine::ScenarioTimeline::readFile(cl.timelineFile, options.timeline, error))
+            return fail(2, "timeline " + error);
     }
 
     engine::Log::setEcho(false);
@@ -85,9 +90,10 @@ int runHeadless(const CommandLine& cl) {
 // The race table of a report, for a reader: "Level 3, seed 7: victory in 48.21 s" and one line a racer.
 std::string raceTable(const nlohmann::ordered_json& r) {
     char line[160];
-    std::snprintf(line, sizeof line, "Level %d, seed %llu: %s, final time %.2f s, %.2f game seconds, %lld frames\n",
-                  r["level"].get<int>(), r["seed"].get<unsigned long long>(), r["result"].get<std::string>().c_str(),
-                  r["finalTime"].get<double>(), r["gameTime"].get<double>(), r["frames"].get<long long>());
+    std::snprintf(
+        line, sizeof line, "Level %d, seed %llu: %s, final time %.2f s, %.2f game seconds, %lld frames\n",
+        r["level"].get<int>(), r["seed"].get<unsigned long long>(), r["result"].get<std::string>().c_str(),
+        r["finalTime"].get<double>(), r["gameTime"].get<double>(), r["frames"].get<long long>());
     std::string out = line;
     for (const auto& racer : r["racers"]) {
         const bool finished = racer["finished"].get<bool>();
@@ -112,8 +118,10 @@ int runRace(const CommandLine& cl) {
     nlohmann::ordered_json report;
     std::string error;
     if (!HeadlessRace::run(options, report, error)) return fail(1, error);
-    if (cl.json) std::cout << report.dump(cl.pretty ? 2 : -1, ' ', false, json::error_handler_t::replace) << std::endl;
-    else std::cout << raceTable(report) << std::flush;
+    if (cl.json)
+        std::cout << report.dump(cl.pretty ? 2 : -1, ' ', false, json::error_handler_t::replace) << std::endl;
+    else
+        std::cout << raceTable(report) << std::flush;
     return 0;
 }
 
@@ -134,7 +142,8 @@ int runRunnerCourse(const CommandLine& cl) {
 // Files and folders named on the command line must be there before anything runs.
 bool checkPaths(const CommandLine& cl, std::string& error) {
     std::error_code ec;
-    if (!cl.contentDir.empty() && !fs::is_directory(cl.contentDir, ec)) error = "no content folder '" + cl.contentDir + "'";
+    if (!cl.contentDir.empty() && !fs::is_directory(cl.contentDir, ec))
+        error = "no content folder '" + cl.contentDir + "'";
     else if (!cl.sceneFile.empty() && !fs::is_regular_file(cl.sceneFile, ec) &&
              !fs::is_regular_file(contentDirOf(cl) + "/" + cl.sceneFile + ".json", ec))
         error = "no scene file '" + cl.sceneFile + "'";
@@ -146,7 +155,8 @@ bool checkPaths(const CommandLine& cl, std::string& error) {
 int run(int argc, char** argv) {
     CommandLine cl;
     std::string error;
-    if (!CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), cl, error)) return fail(2, error);
+    if (!CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), cl, error))
+        return fail(2, error);
     if (cl.mode == CommandLine::Mode::Help) {
         std::cout << CommandLine::help();
         return 0;
@@ -158,13 +168,19 @@ int run(int argc, char** argv) {
     }
 
     switch (cl.mode) {
-        case CommandLine::Mode::CheckContent: return engine::checkContent(contentDirOf(cl), std::cout);
+        case CommandLine::Mode::CheckContent:
+            return engine::checkContent(contentDirOf(cl), std::cout);
         case CommandLine::Mode::Window:
-        case CommandLine::Mode::Screenshot: return runWindow(cl);
-        case CommandLine::Mode::Headless: return runHeadless(cl);
-        case CommandLine::Mode::Level: return runRace(cl);
-        case CommandLine::Mode::RunnerCourse: return runRunnerCourse(cl);
-        case CommandLine::Mode::Help: break;
+        case CommandLine::Mode::Screenshot:
+            return runWindow(cl);
+        case CommandLine::Mode::Headless:
+            return runHeadless(cl);
+        case CommandLine::Mode::Level:
+            return runRace(cl);
+        case CommandLine::Mode::RunnerCourse:
+            return runRunnerCourse(cl);
+        case CommandLine::Mode::Help:
+            break;
     }
     return 0;
 }

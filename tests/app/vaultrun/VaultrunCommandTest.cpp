@@ -1,8 +1,7 @@
 // The game binary's command line, run as a real process: headless scenario runs, the boot flow,
 // levels, the window's first picture, the help text, wrong arguments and a machine it cannot run on.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/render/Image.h"
 #include "support/Scenario.h"
@@ -136,8 +134,8 @@ TEST_F(VaultrunCommand, RunsASceneFileWithATimelineDumpsAndTraces) {
         {"frame": 99, "key": "K", "state": "down"}
     ])");
     Result r = run({"--headless", "--scene-file", scene("Plain"), "--content-dir", content(), "--frames", "6",
-                    "--timeline", timeline, "--dump", "Keeper.position", "--dump", "Arrival.tag", "--dump", "Sign.active",
-                    "--trace", "Arrival.tag", "--seed", "3"});
+                    "--timeline", timeline, "--dump", "Keeper.position", "--dump", "Arrival.tag", "--dump",
+                    "Sign.active", "--trace", "Arrival.tag", "--seed", "3"});
     json out = report(r);
     EXPECT_EQ(out["frames"], 6);
     EXPECT_NEAR(out["gameTime"].get<double>(), 0.1, 1e-6);
@@ -159,8 +157,8 @@ TEST_F(VaultrunCommand, RunsASceneFileWithATimelineDumpsAndTraces) {
 }
 
 TEST_F(VaultrunCommand, ASceneWithFaultsStillRunsAndLogsThem) {
-    json out = report(run({"--headless", "--scene-file", scene("Faulty"), "--content-dir", content(), "--frames", "1",
-                           "--dump", "Fine.active"}));
+    json out = report(run({"--headless", "--scene-file", scene("Faulty"), "--content-dir", content(),
+                           "--frames", "1", "--dump", "Fine.active"}));
     EXPECT_EQ(out["values"]["Fine.active"], true);
     ASSERT_EQ(out["log"].size(), 1u);
     EXPECT_EQ(out["log"][0]["level"], "error");
@@ -194,11 +192,11 @@ TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd
     EXPECT_EQ(r["reachedEnd"], true);
     std::vector<std::string> firstSeen;
     for (const auto& state : r["states"])
-        if (std::find(firstSeen.begin(), firstSeen.end(), state) == firstSeen.end()) firstSeen.push_back(state);
-    const std::vector<std::string> expected = {"PlayerRunningState",     "PlayerJumpState",
-                                               "PlayerJumpOverState",    "PlayerSlidingDownState",
-                                               "PlayerSlidingState",     "PlayerClimbingState",
-                                               "PlayerFinishClimbingState"};
+        if (std::find(firstSeen.begin(), firstSeen.end(), state) == firstSeen.end())
+            firstSeen.push_back(state);
+    const std::vector<std::string> expected = {
+        "PlayerRunningState", "PlayerJumpState",     "PlayerJumpOverState",      "PlayerSlidingDownState",
+        "PlayerSlidingState", "PlayerClimbingState", "PlayerFinishClimbingState"};
     EXPECT_EQ(firstSeen, expected);
 
     Result noRecorder = run({"--headless", "--scene", "Level_1", "--json"});
@@ -209,14 +207,49 @@ TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd
 TEST_F(VaultrunCommand, HelpListsEveryOption) {
     Result r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--headless", "--scene-file", "--scene ", "--level", "--content-dir", "--data-dir",
-                               "--frames", "--seconds", "--timeline", "--dump", "--trace", "--seed", "--screenshot",
-                               "--check-content", "--pretty", "--autopilot", "--json", "--max-seconds",
-                               "--linger", "--help", "LAST '.'", "\"pointer\"", "\"key\"", "\"set\"",
-                               "\"call\"", "\"load\"", "Exit codes", "VAULTRUN_SERVER", "host:port",
-                               "VAULTRUN_CONTENT_DIR", "XDG_DATA_HOME", "VAULTRUN_AUDIO", "VAULTRUN_BROWSER",
-                               "VAULTRUN_PRIVACY_URL", "VAULTRUN_PROBE_URL", "VAULTRUN_VIBRATOR_CLASS", "DISPLAY",
-                               "SDL_VIDEODRIVER", "F11", "F3", "Escape", "  K ", "  S "})
+    for (const char* option : {"--headless",
+                               "--scene-file",
+                               "--scene ",
+                               "--level",
+                               "--content-dir",
+                               "--data-dir",
+                               "--frames",
+                               "--seconds",
+                               "--timeline",
+                               "--dump",
+                               "--trace",
+                               "--seed",
+                               "--screenshot",
+                               "--check-content",
+                               "--pretty",
+                               "--autopilot",
+                               "--json",
+                               "--max-seconds",
+                               "--linger",
+                               "--help",
+                               "LAST '.'",
+                               "\"pointer\"",
+                               "\"key\"",
+                               "\"set\"",
+                               "\"call\"",
+                               "\"load\"",
+                               "Exit codes",
+                               "VAULTRUN_SERVER",
+                               "host:port",
+                               "VAULTRUN_CONTENT_DIR",
+                               "XDG_DATA_HOME",
+                               "VAULTRUN_AUDIO",
+                               "VAULTRUN_BROWSER",
+                               "VAULTRUN_PRIVACY_URL",
+                               "VAULTRUN_PROBE_URL",
+                               "VAULTRUN_VIBRATOR_CLASS",
+                               "DISPLAY",
+                               "SDL_VIDEODRIVER",
+                               "F11",
+                               "F3",
+                               "Escape",
+                               "  K ",
+                               "  S "})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run({"--frames", "x", "-h"}).exitCode, 0);
 }
@@ -265,8 +298,10 @@ TEST_F(VaultrunCommand, WrongArgumentsAreOneLineAndExitTwo) {
         EXPECT_EQ(r.err.rfind("vaultrun: ", 0), 0u) << shown << r.err;
         EXPECT_NE(r.err.find("(see vaultrun --help)"), std::string::npos) << shown << r.err;
     }
-    Result timeline = run({"--headless", "--scene-file", scene("Plain"), "--content-dir", content(), "--timeline", badTimeline});
-    EXPECT_NE(timeline.err.find("bad.json: /0: a pointer step needs numbers"), std::string::npos) << timeline.err;
+    Result timeline = run({"--headless", "--scene-file", scene("Plain"), "--content-dir", content(),
+                           "--timeline", badTimeline});
+    EXPECT_NE(timeline.err.find("bad.json: /0: a pointer step needs numbers"), std::string::npos)
+        << timeline.err;
 }
 
 // A run the machine cannot serve stops before anything runs: one line, exit 1, nothing on standard output.
@@ -283,10 +318,14 @@ TEST_F(VaultrunCommand, AnUnusableDataFolderOrNoDisplayStopsBeforeAnythingRuns) 
     const std::vector<Case> cases = {
         {{"--headless", "--data-dir", file}, {}, "--data-dir: '" + file + "' is a file, not a folder"},
         {{"--screenshot", shot, "--data-dir", file}, {}, "is a file, not a folder"},
-        {{"--headless", "--data-dir", file + "/sub"}, {}, "--data-dir: cannot create the folder '" + file + "/sub'"},
+        {{"--headless", "--data-dir", file + "/sub"},
+         {},
+         "--data-dir: cannot create the folder '" + file + "/sub'"},
         // A folder no file can be created in, for root too.
         {{"--headless", "--data-dir", "/proc"}, {}, "--data-dir: cannot write a file into '/proc'"},
-        {{"--frames", "1", "--data-dir", data}, noDisplay, "no display to open a window on: DISPLAY is not set"},
+        {{"--frames", "1", "--data-dir", data},
+         noDisplay,
+         "no display to open a window on: DISPLAY is not set"},
         {{"--screenshot", shot, "--data-dir", data}, noDisplay, "no display to open a window on"},
         {{"--frames", "1", "--data-dir", data},
          {{"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {"DISPLAY=:nowhere"}},
