@@ -16,18 +16,22 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--headless", false, false, false},   {"--scene-file", true, false, true}, {"--scene", true, false, false},
-    {"--level", true, false, true},        {"--content-dir", true, false, false}, {"--data-dir", true, false, false},
-    {"--frames", true, false, false},      {"--seconds", true, false, true},     {"--timeline", true, false, false},
-    {"--dump", true, true, true},          {"--trace", true, true, true},        {"--seed", true, false, false},
-    {"--screenshot", true, false, false},  {"--check-content", false, false, false}, {"--pretty", false, false, true},
-    {"--autopilot", false, false, true},   {"--json", false, false, true},        {"--max-seconds", true, false, true},
+    {"--headless", false, false, false},   {"--scene-file", true, false, true},
+    {"--scene", true, false, false},       {"--level", true, false, true},
+    {"--content-dir", true, false, false}, {"--data-dir", true, false, false},
+    {"--frames", true, false, false},      {"--seconds", true, false, true},
+    {"--timeline", true, false, false},    {"--dump", true, true, true},
+    {"--trace", true, true, true},         {"--seed", true, false, false},
+    {"--screenshot", true, false, false},  {"--check-content", false, false, false},
+    {"--pretty", false, false, true},      {"--autopilot", false, false, true},
+    {"--json", false, false, true},        {"--max-seconds", true, false, true},
     {"--linger", true, false, true},
 };
 
 // Options of a race (--level) and the scenario options a race has no use for.
 const char* const kRaceOnly[] = {"--autopilot", "--json", "--max-seconds", "--linger"};
-const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds", "--timeline", "--dump", "--trace"};
+const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds",
+                                     "--timeline",   "--dump",  "--trace"};
 
 const Option* findOption(const std::string& name) {
     for (const auto& o : kOptions)
@@ -63,7 +67,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         }
         const Option* option = findOption(name);
         if (!option) {
-            error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
+            error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                            : "unexpected argument '" + name + "'";
             return false;
         }
         if (!option->repeatable && seen.count(name)) {
@@ -89,15 +94,24 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         }
 
         const std::string& v = value ? *value : std::string();
-        if (name == "--scene-file") c.sceneFile = v;
-        else if (name == "--scene") c.sceneName = v;
-        else if (name == "--content-dir") c.contentDir = v;
-        else if (name == "--data-dir") c.dataDir = v;
-        else if (name == "--timeline") c.timelineFile = v;
-        else if (name == "--screenshot") c.screenshotFile = v;
-        else if (name == "--pretty") c.pretty = true;
-        else if (name == "--autopilot") c.autopilot = true;
-        else if (name == "--json") c.json = true;
+        if (name == "--scene-file")
+            c.sceneFile = v;
+        else if (name == "--scene")
+            c.sceneName = v;
+        else if (name == "--content-dir")
+            c.contentDir = v;
+        else if (name == "--data-dir")
+            c.dataDir = v;
+        else if (name == "--timeline")
+            c.timelineFile = v;
+        else if (name == "--screenshot")
+            c.screenshotFile = v;
+        else if (name == "--pretty")
+            c.pretty = true;
+        else if (name == "--autopilot")
+            c.autopilot = true;
+        else if (name == "--json")
+            c.json = true;
         else if (name == "--max-seconds" || name == "--linger") {
             double t = 0;
             if (!parseNumber(v, t) || !std::isfinite(t) || t < 0 || t > 86400) {
@@ -105,8 +119,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 return false;
             }
             (name == "--linger" ? c.linger : c.maxSeconds) = t;
-        }
-        else if (name == "--level") {
+        } else if (name == "--level") {
             if (!parseNumber(v, c.level) || c.level < 1) {
                 error = "--level needs a level number of 1 or more, not '" + v + "'";
                 return false;
@@ -191,11 +204,16 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         error = "--screenshot needs --frames of 1 or more";
         return false;
     }
-    if (!c.screenshotFile.empty()) c.mode = Mode::Screenshot;
-    else if (c.level > 0) c.mode = Mode::Level;
-    else if (headless && c.json) c.mode = Mode::RunnerCourse;
-    else if (headless) c.mode = Mode::Headless;
-    else c.mode = Mode::Window;
+    if (!c.screenshotFile.empty())
+        c.mode = Mode::Screenshot;
+    else if (c.level > 0)
+        c.mode = Mode::Level;
+    else if (headless && c.json)
+        c.mode = Mode::RunnerCourse;
+    else if (headless)
+        c.mode = Mode::Headless;
+    else
+        c.mode = Mode::Window;
     out = c;
     return true;
 }
@@ -217,7 +235,8 @@ std::string CommandLine::help() {
 Play:
   (no options)            open the game window at the boot scene (build index 0)
   --scene NAME            start at this build-list scene instead (window, --screenshot, --headless)
-  --screenshot FILE       open the window, run --frames frames (default 120), write the last as a PNG
+  --screenshot FILE       open the window at the boot scene (or --scene), run --frames frames
+                          (default 120; the home screen is up from frame 2), write the last as a PNG
   --frames N              frames to run; in a window 0 runs until it is closed
 
 Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard output):
@@ -268,7 +287,8 @@ Output of a headless run:
 SPEC (names a value by the names in the scene data):
   OBJECT/Component.field  a field, readable property or method that the component's describe lists,
                           or "enabled"
-  OBJECT.member           )" + members + R"(
+  OBJECT.member           )" +
+           members + R"(
   The member follows the LAST '.'. OBJECT is an object's name or a '/'-separated path of names from a
   root ("/Root/Child" or "Root/Child"); names may contain spaces and dots, not '/'. When the part between
   the last '/' and that '.' is the type name of a component on the object before it, the value is that
@@ -287,7 +307,33 @@ steps of one frame apply in file order; any step may carry "comment"):
   {"frame": 40, "load": "Level_2"}                        a build-list name, a content path, or an index
   A step that fails while running (no such object, wrong value) is an error line of the log.
 
-Exit codes: 0 done; 1 could not run (scene missing from the build list or unreadable, no window,
-content faults); 2 wrong arguments or a malformed timeline (one line on standard error).
+Keys in the window:
+  F11                     fullscreen on or off
+  F3                      frame statistics on or off (frame time, draw calls, instances, particles,
+                          in the bottom-left corner), with the debug lines of the development view
+  Escape                  quit
+  K                       (development) reload the current level
+  S                       (development) one more point for every racer and enemy
+
+Environment:
+  VAULTRUN_SERVER         address of the room server for online play: host:port (host alone: port
+                          7777), e.g. 127.0.0.1:7777; unset, online play cannot connect
+                          (single-player needs no server)
+  VAULTRUN_CONTENT_DIR    content folder when --content-dir is not given
+  XDG_DATA_HOME, HOME     where saved progress lives when --data-dir is not given
+  VAULTRUN_AUDIO          off, null, none or 0: no sound device (so does SDL_AUDIODRIVER=dummy)
+  VAULTRUN_BROWSER        program that opens web pages (default xdg-open)
+  VAULTRUN_PRIVACY_URL    address of the privacy page opened from the settings page
+  VAULTRUN_PROBE_URL      address the internet check asks (HTTP HEAD); unset, the check fails
+  VAULTRUN_VIBRATOR_CLASS device class of the vibration service (no such class on a desktop)
+  DISPLAY, WAYLAND_DISPLAY
+                          the display the window opens on; with neither, a window run stops with
+                          exit code 1
+  SDL_VIDEODRIVER         the video driver to use instead, e.g. offscreen for --screenshot without a
+                          display
+
+Exit codes: 0 done; 1 could not run (scene missing from the build list or unreadable, no display or
+no window, a data folder that cannot be created or written into, content faults); 2 wrong arguments
+or a malformed timeline. Either of these comes with one line on standard error.
 )";
 }

@@ -11,6 +11,7 @@
 #include "CommandLine.h"
 #include "HeadlessRace.h"
 #include "RunnerCourseRun.h"
+#include "Startup.h"
 #include "engine/core/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -33,21 +34,25 @@ std::string contentDirOf(const CommandLine& cl) {
 }
 
 int runWindow(const CommandLine& cl) {
-    engine::Runtime runtime(engine::RuntimeOptions{cl.contentDir, cl.seed.value_or(12345)});
-    engine::WindowOptions options;
-    options.screenshotPath = cl.screenshotFile;
-    options.frames =
-        cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
     engine::ScenarioTimeline timeline;
     if (!cl.timelineFile.empty()) {
         std::string error;
         if (!engine::ScenarioTimeline::readFile(cl.timelineFile, timeline, error))
             return fail(2, "timeline " + error);
-        options.beforeFrame = [&](long long frame) { timeline.applyFrame(runtime, frame); };
     }
-    std::string scene = cl.sceneName;
-    // A screenshot without a scene shows the demo scene: the boot scene has no camera.
-    if (scene.empty() && cl.mode == CommandLine::Mode::Screenshot) scene = "scenes/Demo";
+    VideoSession video;
+    std::string videoError;
+    if (!video.open(videoError)) return fail(1, videoError);
+
+    engine::Runtime runtime(engine::RuntimeOptions{cl.contentDir, cl.seed.value_or(12345)});
+    engine::WindowOptions options;
+    options.screenshotPath = cl.screenshotFile;
+    options.frames =
+        cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
+    if (!cl.timelineFile.empty())
+        options.beforeFrame = [&](long long frame) { timeline.applyFrame(runtime, frame); };
+    // Without --scene the window shows what a player sees: the boot scene, then the home scene.
+    const std::string& scene = cl.sceneName;
     if (!scene.empty()) {
         if (!runtime.sceneByName(scene) && runtime.contentFile(scene).empty())
             return fail(1, "scene '" + scene + "' is neither in the build list nor a file of " +
@@ -158,7 +163,10 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (!checkPaths(cl, error)) return fail(2, error);
-    if (!cl.dataDir.empty()) engine::DataPath::setPersistentDataPath(cl.dataDir);
+    if (!cl.dataDir.empty()) {
+        if (!prepareDataFolder(cl.dataDir, error)) return fail(1, "--data-dir: " + error);
+        engine::DataPath::setPersistentDataPath(cl.dataDir);
+    }
 
     switch (cl.mode) {
         case CommandLine::Mode::CheckContent:

@@ -1,19 +1,20 @@
 // The game binary's command line, run as a real process: headless scenario runs, the boot flow,
-// levels, the help text and wrong arguments.
-#include <gtest/gtest.h>
-
+// levels, the window's first picture, the help text, wrong arguments and a machine it cannot run on.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/render/Image.h"
 #include "support/Scenario.h"
 #include "support/TempDataDir.h"
 
@@ -27,6 +28,33 @@ struct Result {
     int exitCode = -1;
     std::string out, err;
 };
+
+// Changes to the test's own environment for one child process.
+struct Environment {
+    std::vector<std::string> unset;
+    std::vector<std::string> set;  // "NAME=value"
+};
+
+std::vector<std::string> childEnvironment(const Environment& change) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool dropped = std::find(change.unset.begin(), change.unset.end(), name) != change.unset.end();
+        for (const auto& s : change.set) dropped = dropped || s.substr(0, s.find('=')) == name;
+        if (!dropped) out.push_back(entry);
+    }
+    out.insert(out.end(), change.set.begin(), change.set.end());
+    return out;
+}
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && access((fs::path(d) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
 
 std::string slurp(const fs::path& file) {
     std::ifstream in(file);
@@ -52,12 +80,21 @@ protected:
         return (dir / name).string();
     }
 
-    Result run(const std::vector<std::string>& args) {
+    Result run(const std::vector<std::string>& args, const Environment& env = {}) {
         std::vector<std::string> all = {binary()};
         all.insert(all.end(), args.begin(), args.end());
+        return runProgram(all, env);
+    }
+
+    // The first argument is the program, looked up on PATH.
+    Result runProgram(std::vector<std::string> all, const Environment& env) {
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::vector<std::string> envStrings = childEnvironment(env);
+        std::vector<char*> envp;
+        for (auto& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
         std::string outFile = (dir / "stdout").string(), errFile = (dir / "stderr").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -65,7 +102,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         Result r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -97,8 +134,8 @@ TEST_F(VaultrunCommand, RunsASceneFileWithATimelineDumpsAndTraces) {
         {"frame": 99, "key": "K", "state": "down"}
     ])");
     Result r = run({"--headless", "--scene-file", scene("Plain"), "--content-dir", content(), "--frames", "6",
-                    "--timeline", timeline, "--dump", "Keeper.position", "--dump", "Arrival.tag", "--dump", "Sign.active",
-                    "--trace", "Arrival.tag", "--seed", "3"});
+                    "--timeline", timeline, "--dump", "Keeper.position", "--dump", "Arrival.tag", "--dump",
+                    "Sign.active", "--trace", "Arrival.tag", "--seed", "3"});
     json out = report(r);
     EXPECT_EQ(out["frames"], 6);
     EXPECT_NEAR(out["gameTime"].get<double>(), 0.1, 1e-6);
@@ -120,8 +157,8 @@ TEST_F(VaultrunCommand, RunsASceneFileWithATimelineDumpsAndTraces) {
 }
 
 TEST_F(VaultrunCommand, ASceneWithFaultsStillRunsAndLogsThem) {
-    json out = report(run({"--headless", "--scene-file", scene("Faulty"), "--content-dir", content(), "--frames", "1",
-                           "--dump", "Fine.active"}));
+    json out = report(run({"--headless", "--scene-file", scene("Faulty"), "--content-dir", content(),
+                           "--frames", "1", "--dump", "Fine.active"}));
     EXPECT_EQ(out["values"]["Fine.active"], true);
     ASSERT_EQ(out["log"].size(), 1u);
     EXPECT_EQ(out["log"][0]["level"], "error");
@@ -155,11 +192,11 @@ TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd
     EXPECT_EQ(r["reachedEnd"], true);
     std::vector<std::string> firstSeen;
     for (const auto& state : r["states"])
-        if (std::find(firstSeen.begin(), firstSeen.end(), state) == firstSeen.end()) firstSeen.push_back(state);
-    const std::vector<std::string> expected = {"PlayerRunningState",     "PlayerJumpState",
-                                               "PlayerJumpOverState",    "PlayerSlidingDownState",
-                                               "PlayerSlidingState",     "PlayerClimbingState",
-                                               "PlayerFinishClimbingState"};
+        if (std::find(firstSeen.begin(), firstSeen.end(), state) == firstSeen.end())
+            firstSeen.push_back(state);
+    const std::vector<std::string> expected = {
+        "PlayerRunningState", "PlayerJumpState",     "PlayerJumpOverState",      "PlayerSlidingDownState",
+        "PlayerSlidingState", "PlayerClimbingState", "PlayerFinishClimbingState"};
     EXPECT_EQ(firstSeen, expected);
 
     Result noRecorder = run({"--headless", "--scene", "Level_1", "--json"});
@@ -170,11 +207,49 @@ TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd
 TEST_F(VaultrunCommand, HelpListsEveryOption) {
     Result r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--headless", "--scene-file", "--scene ", "--level", "--content-dir", "--data-dir",
-                               "--frames", "--seconds", "--timeline", "--dump", "--trace", "--seed", "--screenshot",
-                               "--check-content", "--pretty", "--autopilot", "--json", "--max-seconds",
-                               "--linger", "--help", "LAST '.'", "\"pointer\"", "\"key\"", "\"set\"",
-                               "\"call\"", "\"load\"", "Exit codes"})
+    for (const char* option : {"--headless",
+                               "--scene-file",
+                               "--scene ",
+                               "--level",
+                               "--content-dir",
+                               "--data-dir",
+                               "--frames",
+                               "--seconds",
+                               "--timeline",
+                               "--dump",
+                               "--trace",
+                               "--seed",
+                               "--screenshot",
+                               "--check-content",
+                               "--pretty",
+                               "--autopilot",
+                               "--json",
+                               "--max-seconds",
+                               "--linger",
+                               "--help",
+                               "LAST '.'",
+                               "\"pointer\"",
+                               "\"key\"",
+                               "\"set\"",
+                               "\"call\"",
+                               "\"load\"",
+                               "Exit codes",
+                               "VAULTRUN_SERVER",
+                               "host:port",
+                               "VAULTRUN_CONTENT_DIR",
+                               "XDG_DATA_HOME",
+                               "VAULTRUN_AUDIO",
+                               "VAULTRUN_BROWSER",
+                               "VAULTRUN_PRIVACY_URL",
+                               "VAULTRUN_PROBE_URL",
+                               "VAULTRUN_VIBRATOR_CLASS",
+                               "DISPLAY",
+                               "SDL_VIDEODRIVER",
+                               "F11",
+                               "F3",
+                               "Escape",
+                               "  K ",
+                               "  S "})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run({"--frames", "x", "-h"}).exitCode, 0);
 }
@@ -223,8 +298,79 @@ TEST_F(VaultrunCommand, WrongArgumentsAreOneLineAndExitTwo) {
         EXPECT_EQ(r.err.rfind("vaultrun: ", 0), 0u) << shown << r.err;
         EXPECT_NE(r.err.find("(see vaultrun --help)"), std::string::npos) << shown << r.err;
     }
-    Result timeline = run({"--headless", "--scene-file", scene("Plain"), "--content-dir", content(), "--timeline", badTimeline});
-    EXPECT_NE(timeline.err.find("bad.json: /0: a pointer step needs numbers"), std::string::npos) << timeline.err;
+    Result timeline = run({"--headless", "--scene-file", scene("Plain"), "--content-dir", content(),
+                           "--timeline", badTimeline});
+    EXPECT_NE(timeline.err.find("bad.json: /0: a pointer step needs numbers"), std::string::npos)
+        << timeline.err;
+}
+
+// A run the machine cannot serve stops before anything runs: one line, exit 1, nothing on standard output.
+TEST_F(VaultrunCommand, AnUnusableDataFolderOrNoDisplayStopsBeforeAnythingRuns) {
+    const std::string file = writeFile("file", "x");
+    const std::string data = (dir / "data").string();
+    const std::string shot = (dir / "shot.png").string();
+    const Environment noDisplay{{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {}};
+    struct Case {
+        std::vector<std::string> args;
+        Environment env;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--data-dir", file}, {}, "--data-dir: '" + file + "' is a file, not a folder"},
+        {{"--screenshot", shot, "--data-dir", file}, {}, "is a file, not a folder"},
+        {{"--headless", "--data-dir", file + "/sub"},
+         {},
+         "--data-dir: cannot create the folder '" + file + "/sub'"},
+        // A folder no file can be created in, for root too.
+        {{"--headless", "--data-dir", "/proc"}, {}, "--data-dir: cannot write a file into '/proc'"},
+        {{"--frames", "1", "--data-dir", data},
+         noDisplay,
+         "no display to open a window on: DISPLAY is not set"},
+        {{"--screenshot", shot, "--data-dir", data}, noDisplay, "no display to open a window on"},
+        {{"--frames", "1", "--data-dir", data},
+         {{"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {"DISPLAY=:nowhere"}},
+         "cannot open a window: X display ':nowhere'"},
+        {{"--frames", "1", "--data-dir", data},
+         {{"DISPLAY"}, {"SDL_VIDEODRIVER=nowhere"}},
+         "cannot start the video driver SDL_VIDEODRIVER='nowhere'"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (auto& a : c.args) shown += a + " ";
+        Result r = run(c.args, c.env);
+        EXPECT_EQ(r.exitCode, 1) << shown << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
+        EXPECT_EQ(r.err.rfind("vaultrun: ", 0), 0u) << shown << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << shown << r.err;
+        EXPECT_FALSE(fs::exists(shot)) << shown;
+    }
+    // The folder a window run was to use was made, and nothing went into it.
+    EXPECT_TRUE(fs::is_empty(data));
+}
+
+// The window's first picture is what a player sees at start: the boot scene hands over to the home
+// screen, with its blue background and the green play button.
+TEST_F(VaultrunCommand, AScreenshotWithoutASceneShowsTheHomeScreen) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    const std::string shot = (dir / "home.png").string();
+    Result r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", binary(), "--screenshot", shot,
+                           "--data-dir", (dir / "data").string()},
+                          {{"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, {"LIBGL_ALWAYS_SOFTWARE=1"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    engine::Image picture;
+    std::string error;
+    ASSERT_TRUE(engine::Image::load(shot, picture, &error)) << error;
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+    auto at = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(yFromTop) * 540 + static_cast<size_t>(x)) * 4;
+        return std::array<int, 3>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
+    };
+    const auto background = at(270, 400), play = at(205, 480);
+    EXPECT_GT(background[2], background[0] + 80) << "not the blue home background";
+    EXPECT_GT(play[1], play[0] + 60) << "no green play button";
+    EXPECT_GT(play[1], play[2] + 40) << "no green play button";
 }
 
 TEST_F(VaultrunCommand, ChecksContentWithTheGamesOwnComponentTypes) {

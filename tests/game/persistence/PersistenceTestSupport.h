@@ -15,7 +15,7 @@
 namespace persistence_test {
 
 inline std::vector<std::uint8_t> fixture(const std::string& name) {
-    std::ifstream in(std::string(VAULTRUN_SHARED_DIR) + "/fixtures/nrbf/" + name, std::ios::binary);
+    std::ifstream in(std::string(VAULTRUN_TESTS_DIR) + "/fixtures/nrbf/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
