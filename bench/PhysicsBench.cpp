@@ -1,13 +1,17 @@
-// The engine's nearest-hit ray query against Bullet's own rayTest on the same course-sized world.
-// Sixteen runner capsules move down a course of about 330 static colliders; each iteration casts the
-// thirteen sensor rays of every runner (208 rays) and then advances the world one physics step
-// (untimed). Compare the two "per ray" figures: the engine's overhead is its sync check, filtering and
-// hit record.
+// The engine's nearest-hit ray query against Bullet's own rayTest: one course-sized world, one ray list.
+// Sixteen runner capsules stand on a course of about 330 static colliders (a trigger among them). The
+// list holds the thirteen sensor rays of every runner at 30 points along the whole course, taken once
+// while the runners run it; every iteration of both benchmarks casts the whole list against that same
+// world, nothing moving. The floor is Bullet's rayTest with a nearest-hit callback filtered as the
+// engine filters (layer mask as Bullet's group and mask test, triggers skipped); compare the two
+// "per ray" figures: the engine's overhead is its sync check, its own filtering and the hit record.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "bench/BulletFloor.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -23,6 +27,7 @@ using namespace engine;
 
 constexpr int kRunners = 16;
 constexpr float kCourseLength = 600;
+constexpr int kStations = 30;
 constexpr uint32_t kSensorMask = 9;  // layers 0 and 3
 
 struct Sensor {
@@ -105,46 +110,73 @@ struct Course {
     PhysicsWorld& world() { return rt.system<PhysicsWorld>(); }
 };
 
-template <class Cast>
-void runCourse(benchmark::State& state, Cast cast) {
+struct Ray {
+    vec3 origin, direction;
+    float length;
+};
+
+// The shared world with its ray list: the runners run one lap and their sensors are taken at
+// kStations evenly spaced moments of it; they stay where the lap ends. `sent` holds each ray as the
+// engine's query hands it to Bullet, logged from one cast of the list.
+struct RayCourse {
     Course course;
-    int hits = 0;
-    for (auto _ : state) {
-        for (SceneObject* r : course.runners) {
-            const vec3 at = r->transform().position();
-            for (const Sensor& s : kSensors) hits += cast(at + s.offset, s.direction, s.length) ? 1 : 0;
+    std::vector<Ray> rays;
+    std::vector<detail::SentRay> sent;
+
+    RayCourse() {
+        const int lapSteps = static_cast<int>((kCourseLength - 20) / 8 / 0.02f);
+        const int every = lapSteps / kStations;
+        for (int step = 0, taken = 0; step < lapSteps; ++step) {
+            if (step % every == 0 && taken++ < kStations)
+                for (SceneObject* r : course.runners) {
+                    const vec3 at = r->transform().position();
+                    for (const Sensor& s : kSensors) rays.push_back({at + s.offset, s.direction, s.length});
+                }
+            course.advance();
         }
-        state.PauseTiming();
-        course.advance();
-        state.ResumeTiming();
+        course.world().impl().sentRays = &sent;
+        for (const Ray& r : rays) Physics::raycast(r.origin, r.direction, r.length, kSensorMask);
+        course.world().impl().sentRays = nullptr;
     }
-    // The hit count feeds a counter, so it stays live; DoNotOptimize on a plain int lvalue is
+    static RayCourse& shared() {
+        static RayCourse instance;
+        instance.course.rt.makeCurrent();
+        return instance;
+    }
+};
+
+void report(benchmark::State& state, size_t listSize, long long hits) {
+    // The hit count feeds a counter, so it stays live; DoNotOptimize on a plain integer lvalue is
     // miscompiled by this GCC with the library's "+m,r" constraint (the count comes out as garbage).
-    const double rays = static_cast<double>(state.iterations()) * kRunners * std::size(kSensors);
-    state.counters["per ray"] = benchmark::Counter(rays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["hit share"] = rays > 0 ? hits / rays : 0;
+    const double rays = static_cast<double>(state.iterations()) * static_cast<double>(listSize);
+    state.counters["rays/iteration"] = static_cast<double>(listSize);
+    state.counters["per ray"] =
+        benchmark::Counter(rays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hit share"] = rays > 0 ? static_cast<double>(hits) / rays : 0;
 }
 
 void BM_EngineRaycast(benchmark::State& state) {
+    RayCourse& course = RayCourse::shared();
     RaycastHit hit;
-    runCourse(state, [&](const vec3& origin, const vec3& direction, float length) {
-        return Physics::raycast(origin, direction, hit, length, kSensorMask);
-    });
+    long long hits = 0;
+    for (auto _ : state)
+        for (const Ray& r : course.rays)
+            hits += Physics::raycast(r.origin, r.direction, hit, r.length, kSensorMask);
+    report(state, course.rays.size(), hits);
 }
 BENCHMARK(BM_EngineRaycast)->Unit(benchmark::kMicrosecond);
 
 void BM_BulletRaycastBaseline(benchmark::State& state) {
-    // Same world, same rays, straight through Bullet: no sync, no trigger filter, no hit record.
-    btDiscreteDynamicsWorld* bullet = nullptr;
-    runCourse(state, [&](const vec3& origin, const vec3& direction, float length) {
-        if (!bullet) bullet = &Physics::world()->impl().world();
-        const vec3 end = origin + glm::normalize(direction) * length;
-        const btVector3 from(origin.x, origin.y, origin.z), to(end.x, end.y, end.z);
-        btCollisionWorld::ClosestRayResultCallback callback(from, to);
-        callback.m_collisionFilterMask = static_cast<int>(kSensorMask);
-        bullet->rayTest(from, to, callback);
-        return callback.hasHit();
-    });
+    RayCourse& course = RayCourse::shared();
+    if (course.sent.size() != course.rays.size()) {
+        state.SkipWithError("not every ray of the list reached Bullet");
+        return;
+    }
+    btCollisionWorld& bullet = course.course.world().impl().world();
+    long long hits = 0;
+    for (auto _ : state)
+        for (const detail::SentRay& r : course.sent) hits += bench::castSentRay(bullet, r) ? 1 : 0;
+    report(state, course.sent.size(), hits);
 }
 BENCHMARK(BM_BulletRaycastBaseline)->Unit(benchmark::kMicrosecond);
 

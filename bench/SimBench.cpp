@@ -1,31 +1,40 @@
-// A level frame with N racers, headless, against what Bullet alone would spend on the same frame.
+// A level frame with N racers, headless, against what Bullet alone spends on the same frames.
 //
 // BM_SimFrame/N: one whole frame (physics steps, sensors, steering, animators, routines, standings) of
 // level 5 built with N racers, the local one on the autopilot, from the race start on. The race is
-// restarted, untimed, every 1500 frames so the racers keep running.
-// BM_SimFrameBulletFloor/N: on the same level, the number of ray tests such a frame really casts
-// (counted on the engine's physics world over 600 frames), straight through Bullet from the racers'
-// sensors, plus one Bullet world step. The ratio of the two is the engine's and the game's cost over
-// the physics floor.
+// restarted, untimed, every 1500 frames so the racers keep running. Counters: the physics steps and
+// ray queries the engine ran per frame.
+// BM_SimFrameBulletFloor/N: exactly the Bullet work of the same frames. Each iteration runs one engine
+// frame untimed, keeping every ray the engine sent to Bullet in that frame; then, timed, it casts those
+// rays again through Bullet's rayTest (nearest-hit callbacks for the sensors and the fight's row ray,
+// the all-hits callback for the camera's see-through query, each with its query's layer mask and
+// trigger rule as Bullet callback filtering) and takes as many Bullet world steps of the fixed step as
+// the engine's accumulator gave that frame (five in six frames at 1/60 s frames and a 0.02 s step).
+// The bodies are then put back as the engine left them. A frame whose counts differ from the
+// engine's ends the run with an error. Not in the floor: the engine's push of moved transforms into
+// Bullet and its reading of contacts after a step, which belong to what the ratio measures.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "bench/BulletFloor.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/WorldImpl.h"
 #include "game/course/RaceAutopilot.h"
 #include "game/course/builder/CourseBuilder.h"
 #include "game/raceflow/DontDestroy.h"
 #include "game/raceflow/GameManager.h"
-#include "game/racer/RaycastObservor.h"
 
 namespace {
 
@@ -33,7 +42,6 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 constexpr long long kRestartEvery = 1500;
-constexpr long long kRayCountFrames = 600;
 
 std::string slurp(const fs::path& file) {
     std::ifstream in(file);
@@ -93,81 +101,181 @@ struct SimLevel {
 
 void BM_SimFrame(benchmark::State& state) {
     SimLevel level(static_cast<int>(state.range(0)));
-    const long long raysBefore = level.physics().rayQueryCount();
-    long long frames = 0;
+    const long long raysBefore = level.physics().rayQueryCount(), stepsBefore = level.physics().stepCount();
+    long long frames = 0, untimedRays = 0, untimedSteps = 0;
     for (auto _ : state) {
         if (!level.frame()) {
             state.PauseTiming();
+            const long long rays = level.physics().rayQueryCount(), steps = level.physics().stepCount();
             level.restart();
+            untimedRays += level.physics().rayQueryCount() - rays;
+            untimedSteps += level.physics().stepCount() - steps;
             state.ResumeTiming();
         }
         ++frames;
     }
+    const double n = frames ? static_cast<double>(frames) : 1;
+    state.counters["steps/frame"] =
+        static_cast<double>(level.physics().stepCount() - stepsBefore - untimedSteps) / n;
     state.counters["rays/frame"] =
-        frames
-            ? static_cast<double>(level.physics().rayQueryCount() - raysBefore) / static_cast<double>(frames)
-            : 0;
+        static_cast<double>(level.physics().rayQueryCount() - raysBefore - untimedRays) / n;
 }
 BENCHMARK(BM_SimFrame)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-struct Ray {
-    btVector3 from, to;
+// The engine's fixed-step rule (step 3 of Runtime::frame), kept apart from the engine so the floor
+// counts its own steps: scaled frame time goes in, whole steps come out.
+class StepAccumulator {
+public:
+    // The engine's accumulator is the scaled time not yet stepped.
+    void resync(const TimeState& t) { held_ = t.time - t.fixedTime; }
+    int take(float delta, float step) {
+        held_ += delta;
+        const int maxSteps = std::max(1, static_cast<int>(std::ceil(0.3333f / step)));
+        int steps = 0;
+        while (held_ + 1e-7 >= step && steps < maxSteps) {
+            held_ -= step;
+            ++steps;
+        }
+        if (steps == maxSteps) held_ = std::min(held_, static_cast<double>(step));
+        return steps;
+    }
+
+private:
+    double held_ = 0;
+};
+
+// What a Bullet step changes and the engine's next step reads: every rigid body's motion, every
+// broadphase bound and every contact manifold. The floor's steps are taken back with it, so the race
+// goes on as the engine left it.
+class BulletSnapshot {
+public:
+    void save(btDiscreteDynamicsWorld& world) {
+        bodies_.clear();
+        bounds_.clear();
+        manifolds_.clear();
+        for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+            btCollisionObject* o = world.getCollisionObjectArray()[i];
+            if (btBroadphaseProxy* proxy = o->getBroadphaseHandle())
+                bounds_.push_back({proxy, proxy->m_aabbMin, proxy->m_aabbMax});
+            if (btRigidBody* b = btRigidBody::upcast(o))
+                bodies_.push_back({b, b->getWorldTransform(), b->getInterpolationWorldTransform(),
+                                   b->getLinearVelocity(), b->getAngularVelocity(),
+                                   b->getInterpolationLinearVelocity(), b->getInterpolationAngularVelocity(),
+                                   b->getTotalForce(), b->getTotalTorque()});
+        }
+        btDispatcher& dispatcher = *world.getDispatcher();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            manifolds_.push_back({m, *m});
+        }
+        saved_ = true;
+    }
+    void restore(btDiscreteDynamicsWorld& world) {
+        if (!saved_) return;
+        saved_ = false;
+        for (const Body& s : bodies_) {
+            btRigidBody& b = *s.body;
+            b.setWorldTransform(s.pose);
+            b.setInterpolationWorldTransform(s.interpolationPose);
+            b.setLinearVelocity(s.v);
+            b.setAngularVelocity(s.w);
+            b.setInterpolationLinearVelocity(s.interpolationV);
+            b.setInterpolationAngularVelocity(s.interpolationW);
+            // Forces added this frame are for the engine's next step; the floor's step cleared them.
+            b.clearForces();
+            b.applyCentralForce(s.force);
+            b.applyTorque(s.torque);
+        }
+        for (const Bound& s : bounds_)
+            if (s.proxy->m_aabbMin != s.min || s.proxy->m_aabbMax != s.max)
+                world.getBroadphase()->setAabb(s.proxy, s.min, s.max, world.getDispatcher());
+        // A manifold the floor's step made is one the engine's next step would make: left, emptied.
+        btDispatcher& dispatcher = *world.getDispatcher();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            auto kept = std::find_if(manifolds_.begin(), manifolds_.end(), [&](const Manifold& s) {
+                return s.at == m && s.copy.getBody0() == m->getBody0() && s.copy.getBody1() == m->getBody1();
+            });
+            if (kept == manifolds_.end()) {
+                m->clearManifold();
+                continue;
+            }
+            const int index = m->m_index1a;
+            *m = kept->copy;
+            m->m_index1a = index;
+        }
+    }
+
+private:
+    struct Body {
+        btRigidBody* body;
+        btTransform pose, interpolationPose;
+        btVector3 v, w, interpolationV, interpolationW, force, torque;
+    };
+    struct Bound {
+        btBroadphaseProxy* proxy;
+        btVector3 min, max;
+    };
+    struct Manifold {
+        btPersistentManifold* at;
+        btPersistentManifold copy;
+    };
+    std::vector<Body> bodies_;
+    std::vector<Bound> bounds_;
+    std::vector<Manifold> manifolds_;
+    bool saved_ = false;
 };
 
 void BM_SimFrameBulletFloor(benchmark::State& state) {
     SimLevel level(static_cast<int>(state.range(0)));
-    // The rays a frame really casts, counted on the engine's world.
-    const long long before = level.physics().rayQueryCount();
-    for (long long i = 0; i < kRayCountFrames; ++i) level.frame();
-    const long long raysPerFrame =
-        (level.physics().rayQueryCount() - before + kRayCountFrames / 2) / kRayCountFrames;
-
-    btDiscreteDynamicsWorld& bullet = level.physics().impl().world();
-    std::vector<Ray> rays;
-    struct Saved {
-        btRigidBody* body;
-        btTransform pose;
-        btVector3 v, w;
-    };
-    std::vector<Saved> saved;
-    long long hits = 0;
+    PhysicsWorld& physics = level.physics();
+    btDiscreteDynamicsWorld& bullet = physics.impl().world();
+    TimeState& time = level.runtime.timeState();
+    StepAccumulator clock;
+    clock.resync(time);
+    BulletSnapshot saved;
+    std::vector<detail::SentRay> rays;
+    bool restartDue = false;
+    long long frames = 0, steps = 0, cast = 0, everyHit = 0, hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // Move the race on as the engine does, then take the sensors' rays where they are now.
-        if (!level.frame()) level.restart();
+        saved.restore(bullet);
+        if (restartDue) {
+            level.restart();
+            clock.resync(time);
+        }
+        // One engine frame, traced: its Bullet rays, its steps and its own counts of both.
+        const float step = time.fixedDeltaTime;
+        const long long stepsBefore = physics.stepCount(), queriesBefore = physics.rayQueryCount();
         rays.clear();
-        for (RaycastObservor* s : level.runtime.findObjectsOfType<RaycastObservor>()) {
-            if (!s->startRaycast || s->length() <= 0) continue;
-            const vec3 a = s->startRaycast->position(), b = a + s->direction() * s->length();
-            rays.push_back({btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z)});
+        physics.impl().sentRays = &rays;
+        restartDue = !level.frame();
+        physics.impl().sentRays = nullptr;
+        const int frameSteps = clock.take(time.deltaTime, step);
+        if (frameSteps != physics.stepCount() - stepsBefore ||
+            static_cast<long long>(rays.size()) != physics.rayQueryCount() - queriesBefore) {
+            state.SkipWithError("the floor's steps or rays differ from the engine's frame");
+            state.ResumeTiming();
+            break;
         }
-        // The floor's world step must not move the race: every body is put back afterwards.
-        saved.clear();
-        for (int i = 0; i < bullet.getNumCollisionObjects(); ++i)
-            if (btRigidBody* body = btRigidBody::upcast(bullet.getCollisionObjectArray()[i]))
-                saved.push_back(
-                    {body, body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity()});
+        saved.save(bullet);
         state.ResumeTiming();
 
-        for (long long i = 0; i < raysPerFrame && !rays.empty(); ++i) {
-            const Ray& r = rays[static_cast<size_t>(i) % rays.size()];
-            btCollisionWorld::ClosestRayResultCallback callback(r.from, r.to);
-            callback.m_collisionFilterMask = RaycastObservor::kLayerMask;
-            bullet.rayTest(r.from, r.to, callback);
-            hits += callback.hasHit() ? 1 : 0;
-        }
-        bullet.stepSimulation(0.02f, 0);
+        for (const detail::SentRay& r : rays) hits += bench::castSentRay(bullet, r) ? 1 : 0;
+        for (int i = 0; i < frameSteps; ++i) bullet.stepSimulation(step, 0);
 
-        state.PauseTiming();
-        for (const Saved& s : saved) {
-            s.body->setWorldTransform(s.pose);
-            s.body->setLinearVelocity(s.v);
-            s.body->setAngularVelocity(s.w);
-        }
-        state.ResumeTiming();
+        ++frames;
+        steps += frameSteps;
+        cast += static_cast<long long>(rays.size());
+        everyHit +=
+            std::count_if(rays.begin(), rays.end(), [](const detail::SentRay& r) { return r.allHits; });
     }
-    benchmark::DoNotOptimize(hits);
-    state.counters["rays/frame"] = static_cast<double>(raysPerFrame);
+    saved.restore(bullet);
+    const double n = frames ? static_cast<double>(frames) : 1;
+    state.counters["steps/frame"] = static_cast<double>(steps) / n;
+    state.counters["rays/frame"] = static_cast<double>(cast) / n;
+    state.counters["all-hits/frame"] = static_cast<double>(everyHit) / n;
+    state.counters["hit share"] = cast ? static_cast<double>(hits) / static_cast<double>(cast) : 0;
 }
 BENCHMARK(BM_SimFrameBulletFloor)->Arg(8)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/Browser.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -20,6 +21,7 @@
 #include "game/racer/PlayerControl.h"
 
 namespace {
+constexpr const char* kPrivacyUrlVariable = "VAULTRUN_PRIVACY_URL";
 constexpr float kVolumeOn = 0;
 constexpr float kVolumeOff = -80;
 }  // namespace
@@ -97,15 +99,24 @@ void GameManager::ClearChild(engine::Transform* parent) {
         parent->sceneObject().runtime().destroy(&c->sceneObject());
 }
 
-std::string GameManager::privacyUrl() {
-    const char* env = std::getenv("VAULTRUN_PRIVACY_URL");
-    return env && *env ? env : kDefaultPrivacyUrl;
+std::optional<std::string> GameManager::privacyUrl() {
+    const char* env = std::getenv(kPrivacyUrlVariable);
+    if (!env || !engine::Browser::isOpenableUrl(env)) return std::nullopt;
+    return std::string(env);
 }
 
 void GameManager::InitListener() {
     if (bgmToggle) bgmToggle->onValueChanged.addListener(this, &GameManager::ToggleBGM);
     if (sfxToggle) sfxToggle->onValueChanged.addListener(this, &GameManager::ToggleSFX);
-    if (privacyBtn) privacyBtn->onClick.addListener(this, &GameManager::OnClickPrivacy);
+    if (!privacyBtn) return;
+    if (privacyUrl()) {
+        privacyBtn->onClick.addListener(this, &GameManager::OnClickPrivacy);
+        return;
+    }
+    if (const char* env = std::getenv(kPrivacyUrlVariable); env && *env)
+        engine::Log::warning(std::string(kPrivacyUrlVariable) +
+                             " is not an http or https address: the privacy button is hidden");
+    privacyBtn->sceneObject().setActive(false);
 }
 
 void GameManager::LoadSetting() {
@@ -143,5 +154,5 @@ void GameManager::ToggleSFX(bool isOn) {
 }
 
 void GameManager::OnClickPrivacy() {
-    engine::Browser::openUrl(privacyUrl());
+    if (const std::optional<std::string> url = privacyUrl()) engine::Browser::openUrl(*url);
 }

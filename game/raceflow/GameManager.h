@@ -23,7 +23,8 @@ class PlayerControl;
 // sends a level opened on its own to the first scene. Every level scene has its own (isDestroyOnLoad
 // stays true).
 //
-// Before its first tick it numbers the finish row, wires the switches and the privacy button, and shows
+// Before its first tick it numbers the finish row, wires the switches and the privacy button (or hides
+// the button when no privacy page is configured), and shows
 // the saved settings on the switches; a switch set to another state than it shows raises its event, so
 // the mixer and the settings file follow as if the user had switched it.
 class GameManager : public Utility::Singleton<GameManager>, public RaceSession {
@@ -69,9 +70,9 @@ public:
     Generic::Message<bool>& raceEnded() override { return OnGameEnd; }
     void endRaceFor(const PlayerControl* racer, bool racerWon) override { EndGameFor(racer, racerWon); }
 
-    // The privacy page: $VAULTRUN_PRIVACY_URL, else the default address.
-    static std::string privacyUrl();
-    static constexpr const char* kDefaultPrivacyUrl = "https://example.com/vaultrun/privacy";
+    // The privacy page: $VAULTRUN_PRIVACY_URL when it holds an http or https address, else none, and
+    // then the privacy button is hidden rather than leading nowhere.
+    static std::optional<std::string> privacyUrl();
 
 private:
     void ToggleBGM(bool isOn);

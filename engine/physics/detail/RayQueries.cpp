@@ -98,6 +98,12 @@ void fill(RaycastHit& hit, const Found& f, const vec3& origin, const vec3& direc
     hit.triangleIndex = f.triangle;
 }
 
+void record(WorldImpl& world, const RayQuery& q, const vec3& direction, float length, bool allHits) {
+    if (world.sentRays)
+        world.sentRays->push_back(
+            {q.origin, q.origin + direction * length, q.layerMask, q.hitTriggers, allHits});
+}
+
 }  // namespace
 
 bool raycastNearest(WorldImpl& world, const RayQuery& query, RaycastHit* hit) {
@@ -105,6 +111,7 @@ bool raycastNearest(WorldImpl& world, const RayQuery& query, RaycastHit* hit) {
     float length = 0;
     if (!prepare(query, direction, length)) return false;
     const btVector3 from = toBt(query.origin), to = toBt(query.origin + direction * length);
+    record(world, query, direction, length, false);
     EngineRayCallback callback(world, query, nullptr);
     world.world().rayTest(from, to, callback);
     if (!callback.best.entry) return false;
@@ -118,6 +125,7 @@ std::vector<RaycastHit> raycastEvery(WorldImpl& world, const RayQuery& query) {
     float length = 0;
     if (!prepare(query, direction, length)) return out;
     std::vector<Found> found;
+    record(world, query, direction, length, true);
     EngineRayCallback callback(world, query, &found);
     world.world().rayTest(toBt(query.origin), toBt(query.origin + direction * length), callback);
     // One hit per collider (a mesh reports every triangle it crosses), nearest first.

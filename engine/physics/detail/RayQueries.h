@@ -20,6 +20,15 @@ struct RayQuery {
     bool hitTriggers = false;
 };
 
+// A ray as it went to Bullet's rayTest, with the filter its query applied. The world appends one per
+// sent ray while WorldImpl::sentRays is set, so a benchmark can replay a frame's queries exactly.
+struct SentRay {
+    vec3 from{0}, to{0};
+    uint32_t layerMask = ~0u;
+    bool hitTriggers = false;
+    bool allHits = false;
+};
+
 // The world must be in sync (WorldImpl::sync) before these run.
 bool raycastNearest(WorldImpl& world, const RayQuery& query, RaycastHit* hit);
 std::vector<RaycastHit> raycastEvery(WorldImpl& world, const RayQuery& query);

@@ -12,6 +12,7 @@
 #include "engine/physics/detail/ContactEvents.h"
 #include "engine/physics/detail/Entries.h"
 #include "engine/physics/detail/PairFilter.h"
+#include "engine/physics/detail/RayQueries.h"
 
 namespace engine {
 class Runtime;
@@ -56,6 +57,8 @@ public:
     vec3 gravity() const { return gravity_; }
     void setGravity(const vec3& g);
     bool queriesHitTriggers = false;
+    // Benchmarks only: when set, every ray sent to Bullet is appended here.
+    std::vector<SentRay>* sentRays = nullptr;
 
     size_t bodyCount() const;
     size_t colliderCount() const;

@@ -68,8 +68,10 @@ TEST_F(RacerContentTest, GraphHasTheRacerParametersWithTheirKinds) {
         ASSERT_EQ(list.size(), 1u) << state;
         EXPECT_EQ(list[0].type, cls);
     }
+    ASSERT_EQ(g->states().size(), 22u);
     for (const auto& s : g->states()) {
         ASSERT_TRUE(s.clip) << s.name;
+        ASSERT_FALSE(s.clip->tracks().empty()) << s.clip->name();
         for (const auto& track : s.clip->tracks()) EXPECT_TRUE(kRigBones.count(track.bone)) << s.clip->name() << ": " << track.bone;
     }
 }

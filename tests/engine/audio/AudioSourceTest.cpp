@@ -176,6 +176,7 @@ TEST_F(AudioSourceTest, SceneDataNamesClipsAndMixerGroupsByPath) {
     auto music = rt.assets().load<AudioMixer>("audio/Music");
     ASSERT_TRUE(music->setFloat("Volume", -80.0f));
     host.runFrames(2);
+    ASSERT_FALSE(device().lastMix().empty());
     for (float v : device().lastMix()) ASSERT_EQ(v, 0.0f);
     EXPECT_TRUE(jukebox->isPlaying());
 

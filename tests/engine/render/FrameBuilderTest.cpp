@@ -120,11 +120,14 @@ TEST(FrameBuilder, SeeThroughItemsAreSortedFarToNearAndSubMeshesUseTheirSlots) {
         }
     EXPECT_EQ(bodyOpaque, 2);
     // The body's shadow draws its two opaque sub-meshes, not the see-through one.
+    int bodyShadows = 0;
     for (const auto& sh : f.shadows)
         if (sh.mesh == body) {
             EXPECT_FALSE(sh.wholeMesh);
             EXPECT_EQ(sh.subMeshMask, 0b011u);
+            ++bodyShadows;
         }
+    EXPECT_EQ(bodyShadows, 1);
 }
 
 TEST(FrameBuilder, CullsWhatTheCameraCannotSeeAndSkipsBrokenMeshes) {

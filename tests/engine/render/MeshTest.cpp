@@ -107,6 +107,7 @@ TEST(Mesh, CombinePlacesPiecesAndKeepsWindingUnderMirrors) {
     EXPECT_NEAR(merged->bounds().max().x, 5.5f, 1e-4f);
     // Both copies still face outwards from their own centres.
     const auto& t = merged->triangles();
+    ASSERT_EQ(t.size(), cube->triangles().size() * 2);
     for (size_t i = 0; i < t.size(); i += 3) {
         vec3 a = merged->vertices()[t[i]], b = merged->vertices()[t[i + 1]], c = merged->vertices()[t[i + 2]];
         vec3 centre((a.x > 0 ? 5.0f : -5.0f), 0, 0);

@@ -24,7 +24,9 @@ TEST(DemoScene, LoadsLaysOutAndAnswersTaps) {
         host.runFrames(1);
         for (const auto& e : Log::entries()) ADD_FAILURE() << e.text;
 
-        for (Text* t : rt.findObjectsOfType<Text>()) {
+        const std::vector<Text*> texts = rt.findObjectsOfType<Text>();
+        ASSERT_EQ(texts.size(), 24u);
+        for (Text* t : texts) {
             std::string shown;
             for (const auto& line : t->visibleLines()) shown += (shown.empty() ? "" : " ") + line;
             EXPECT_EQ(shown, t->text()) << t->name() << " does not fit its rect at " << w << "x" << h;

@@ -123,7 +123,7 @@ TEST_F(CourseElements, JumpPadModifierCompoundsOnAirborneTouches) {
         const float before = r->rb->velocity().y;
         pad->onTriggerEnter(colliderOf(*r));
         EXPECT_FLOAT_EQ(pad->forceModifier, t.pushedWith);
-        EXPECT_NEAR(r->rb->velocity().y - before, r->jumpForce * t.pushedWith, 1e-3);
+        EXPECT_NEAR(r->rb->velocity().y - before, 4 * t.pushedWith, 1e-3);  // jumpForce 4, mass 1
         EXPECT_TRUE(r->anim->getBool("Jump"));
         runtime.destroy(&r->sceneObject());
         frames(1);

@@ -81,6 +81,8 @@ TEST_F(DecorationsTest, AMovedObjectWobblesAtTheTopOnlyAndSleepSnapsItBack) {
     const std::vector<vec3> rest = j->OriginalMesh->vertices();
     j->transform().setPosition(vec3(1, 0, 0));
     host.runFrames(2);
+    ASSERT_FALSE(rest.empty());
+    ASSERT_EQ(j->MeshClone->vertices().size(), rest.size());
     bool topMoved = false;
     for (size_t i = 0; i < rest.size(); ++i) {
         const vec3 offset = j->MeshClone->vertices()[i] - rest[i];

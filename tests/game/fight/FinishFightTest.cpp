@@ -179,7 +179,9 @@ TEST_F(FightCourseTest, AWeakRunnerIsPushedOffTheFinishPointToADefeat) {
     ASSERT_TRUE(w.host.runUntil([&] { return !w.ends.ends.empty(); }, 60 * 20));
     EXPECT_EQ(w.ends.ends, std::vector<bool>{false});
     EXPECT_FLOAT_EQ(racer->HP(), 90);
-    for (EnemyController* e : row()) EXPECT_GT(e->HP(), 0);
+    const std::vector<EnemyController*> enemies = row();
+    ASSERT_EQ(enemies.size(), 8u);
+    for (EnemyController* e : enemies) EXPECT_GT(e->HP(), 0);
     const float z = racer->transform().position().z;
     w.frames(30);
     EXPECT_EQ(racer->rb->constraints(), engine::RigidBodyConstraints::None);

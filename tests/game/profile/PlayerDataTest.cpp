@@ -79,6 +79,7 @@ TEST_F(PlayerDataTest, BotsTakeANameFromTheTableAndRandomClothesButKeepTheirSkin
     for (const auto& entry :
          std::filesystem::directory_iterator(std::string(VAULTRUN_CONTENT_DIR) + "/PlMaterials"))
         outfit.insert(entry.path().stem().string());
+    ASSERT_EQ(outfit.size(), 10u);
     std::set<std::string> shirtsSeen, namesSeen;
     for (int i = 0; i < 60; ++i) {
         Racer bot = racer("Bot");

@@ -2,6 +2,7 @@
 // the buttons whose scenes do not exist yet, and the privacy page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -41,11 +42,42 @@ bool inOrder(const std::vector<std::string>& lines, const std::vector<std::strin
     return next == expected.size();
 }
 
+// Set for the test's length; a null value leaves the variable unset.
 struct EnvVar {
-    EnvVar(const char* name, const std::string& value) : name(name) { ::setenv(name, value.c_str(), 1); }
+    EnvVar(const char* name, const char* value) : name(name) {
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    EnvVar(const char* name, const std::string& value) : EnvVar(name, value.c_str()) {}
     ~EnvVar() { ::unsetenv(name); }
     const char* name;
 };
+
+// A browser opener that writes its arguments to a file in `dir`.
+struct RecordingOpener {
+    explicit RecordingOpener(const fs::path& dir) : record(dir / "opened.txt"), script(dir / "opener.sh") {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string() << ".tmp'\nmv '"
+            << record.string() << ".tmp' '" << record.string() << "'\n";
+        out.close();
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    // What the opener was given, waiting up to `patience` for it; empty when it never ran.
+    std::string opened(std::chrono::milliseconds patience) const {
+        for (auto waited = std::chrono::milliseconds(0); waited < patience && !fs::exists(record);
+             waited += std::chrono::milliseconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(record);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path record, script;
+};
+
+const std::string kPrivacyButton = "HomeCanvas/MenuHolder/Menu/Card/Pages/SettingsPage/PrivacyButton";
 
 }  // namespace
 
@@ -192,29 +224,48 @@ TEST(HomeFlow, TwoQuickComingSoonRequestsGiveOneSequenceFromTheSecond) {
 }
 
 TEST(HomeFlow, ThePrivacyButtonOpensTheConfiguredPageThroughTheOpener) {
-    Home home;
-    fs::path dir = home.data.dir();
-    fs::path record = dir / "opened.txt";
-    fs::path opener = dir / "opener.sh";
-    {
-        std::ofstream script(opener);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string() << ".tmp'\nmv '"
-               << record.string() << ".tmp' '" << record.string() << "'\n";
-    }
-    fs::permissions(opener, fs::perms::owner_all);
-    EnvVar browser("VAULTRUN_BROWSER", opener.string());
     EnvVar url("VAULTRUN_PRIVACY_URL", "https://example.org/privacy?lang=en&x=$(id)");
+    Home home;
+    RecordingOpener opener(home.data.dir());
+    EnvVar browser("VAULTRUN_BROWSER", opener.script.string());
 
     home.click("HomeCanvas/SettingsButton");
     home.host.runFrames(2);
-    home.click("HomeCanvas/MenuHolder/Menu/Card/Pages/SettingsPage/PrivacyButton");
-    for (int i = 0; i < 200 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(record);
-    std::stringstream text;
-    text << in.rdbuf();
+    home.click(kPrivacyButton);
     // One argument, passed as it stands: no shell ever saw it.
-    EXPECT_EQ(text.str(), "1\nhttps://example.org/privacy?lang=en&x=$(id)\n");
+    EXPECT_EQ(opener.opened(std::chrono::seconds(4)), "1\nhttps://example.org/privacy?lang=en&x=$(id)\n");
+}
+
+// With no usable privacy address there is no page to open: the button is not shown, and pressing it
+// anyway opens nothing.
+TEST(HomeFlow, WithoutAPrivacyAddressThePrivacyButtonIsHidden) {
+    struct Case {
+        const char* url;
+        bool warned;
+    };
+    for (Case c : {Case{nullptr, false}, Case{"", false}, Case{"ftp://example.org/privacy", true},
+                   Case{"privacy.html", true}}) {
+        SCOPED_TRACE(c.url ? std::string("\"") + c.url + "\"" : "unset");
+        EnvVar url("VAULTRUN_PRIVACY_URL", c.url);
+        Home home;
+        RecordingOpener opener(home.data.dir());
+        EnvVar browser("VAULTRUN_BROWSER", opener.script.string());
+        home.click("HomeCanvas/SettingsButton");
+        home.host.runFrames(2);
+
+        engine::SceneObject* button = home.rt.findAny(kPrivacyButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->activeSelf());
+        EXPECT_TRUE(home.rt.find("HomeCanvas/MenuHolder/Menu/Card/Pages/SettingsPage/MusicRow"));
+        const std::vector<std::string> log = logTexts();
+        EXPECT_EQ(
+            std::count(log.begin(), log.end(),
+                       "VAULTRUN_PRIVACY_URL is not an http or https address: the privacy button is hidden"),
+            c.warned ? 1 : 0);
+
+        button->getComponent<engine::ui::Button>()->press();
+        EXPECT_EQ(opener.opened(std::chrono::milliseconds(200)), "");
+    }
 }
 
 TEST(HomeFlow, TheBrowserOpensOnlyWebAddresses) {
@@ -228,5 +279,4 @@ TEST(HomeFlow, TheBrowserOpensOnlyWebAddresses) {
     EnvVar browser("VAULTRUN_BROWSER", "/nonexistent/opener");
     EXPECT_FALSE(engine::Browser::openUrl("https://example.com"));
     engine::Log::setEcho(true);
-    EXPECT_EQ(GameManager::privacyUrl(), GameManager::kDefaultPrivacyUrl);
 }

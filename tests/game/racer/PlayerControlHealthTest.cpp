@@ -260,7 +260,9 @@ TEST(PlayerControlHealth, WritingHealthPushesAndEndsTheGame) {
         EXPECT_EQ(r.shake->shakeTimerTotal, 0.1f);
         EXPECT_EQ(r.follow->follow(), nullptr);
         EXPECT_EQ(r.follow->lookAt(), nullptr);
-        for (engine::Renderer* renderer : pc.getComponentsInChildren<engine::Renderer>()) {
+        const std::vector<engine::Renderer*> renderers = pc.getComponentsInChildren<engine::Renderer>();
+        ASSERT_FALSE(renderers.empty());
+        for (engine::Renderer* renderer : renderers) {
             if (renderer->enabled()) {
                 EXPECT_EQ(renderer->sharedMaterial(), pc.whiteMaterial) << renderer->sceneObject().name();
             }

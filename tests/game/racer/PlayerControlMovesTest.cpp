@@ -22,10 +22,10 @@ TEST(PlayerControlMoves, RunningTurnsTheSkinWhileSteering) {
     w.box("Floor", {0, -0.5f, 0}, {20, 1, 40});
     PlayerControl* racer = w.spawnRulesOnly({0, 0, 0});
     racer->horMove = 1;
-    racer->rb->setVelocity({racer->movingSpeed, 0, 0});
+    racer->rb->setVelocity({6, 0, 0});  // horMove 1 at the template's movingSpeed
     racer->Running();
-    EXPECT_FLOAT_EQ(racer->rb->velocity().z, racer->speed);
-    EXPECT_NEAR(yawOf(racer->anim->transform()), std::atan2(racer->movingSpeed, racer->speed) * engine::kRad2Deg, 1e-3f);
+    EXPECT_FLOAT_EQ(racer->rb->velocity().z, 10.0f);  // the template's speed
+    EXPECT_NEAR(yawOf(racer->anim->transform()), std::atan2(6.0f, 10.0f) * engine::kRad2Deg, 1e-3f);
     EXPECT_NEAR(yawOf(racer->transform()), 0.0f, 1e-5f);
 
     racer->horMove = 0;
@@ -40,7 +40,7 @@ TEST(PlayerControlMoves, JumpPlaysSoundAndDustAndPushesUp) {
     PlayerControl* racer = w.spawnRulesOnly({0, 0, 0});
     racer->rb->setVelocity({0, 0, 0});
     racer->Jump(2);  // a jump attack's strength
-    EXPECT_FLOAT_EQ(racer->rb->velocity().y, 2 * racer->jumpForce / racer->rb->mass());
+    EXPECT_FLOAT_EQ(racer->rb->velocity().y, 8.0f);  // 2 x jumpForce 4 on a mass of 1
     EXPECT_TRUE(racer->anim->getBool("Jump"));
     EXPECT_FALSE(racer->jumping);  // only the jump state and a revive set it
     EXPECT_TRUE(racer->fallVfx->isPlaying());

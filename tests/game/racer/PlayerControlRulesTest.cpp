@@ -40,7 +40,7 @@ TEST(PlayerControlFinger, StickAnchoredAtTouchDown) {
     input.movePointer({435, 400});
     w.frames(1);
     EXPECT_FLOAT_EQ(racer->horMove, 2.0f);
-    EXPECT_FLOAT_EQ(racer->rb->velocity().x, 2.0f * racer->movingSpeed);
+    EXPECT_FLOAT_EQ(racer->rb->velocity().x, 12.0f);  // 2 x movingSpeed 6
 
     // The racer drifts as long as the finger stays off its anchor; lifting stops it.
     w.frames(10);

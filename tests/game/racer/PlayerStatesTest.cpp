@@ -40,7 +40,7 @@ TEST(PlayerStates, RunningSetsTheFlagAndTheForwardSpeed) {
     EXPECT_TRUE(r.racer->running);
     r.racer->speedComponent()->AdjustSpeed(2);
     s.onStateUpdate(*r.anim, kInfo, 0);
-    EXPECT_FLOAT_EQ(r.racer->rb->velocity().z, 2 * r.racer->speed);
+    EXPECT_FLOAT_EQ(r.racer->rb->velocity().z, 20.0f);  // speed 10 x factor 2
     s.onStateExit(*r.anim, kInfo, 0);
     EXPECT_FALSE(r.racer->running);
 }
@@ -55,7 +55,7 @@ TEST(PlayerStates, JumpEnterGivesOneImpulseUnlessAlreadyJumping) {
         r.racer->rb->setVelocity({0, 0, 0});
         s.onStateEnter(*r.anim, kInfo, 0);
         EXPECT_TRUE(r.racer->jumping);
-        EXPECT_FLOAT_EQ(r.racer->rb->velocity().y, already ? 0.0f : r.racer->jumpForce / r.racer->rb->mass());
+        EXPECT_FLOAT_EQ(r.racer->rb->velocity().y, already ? 0.0f : 4.0f);  // jumpForce 4, mass 1
         EXPECT_EQ(r.anim->getBool("Jump"), !already);
 
         // "Jump" follows the ground sensor each frame, whatever the enter did.
@@ -107,7 +107,7 @@ TEST(PlayerStates, JumpOverVaultsAndRestoresTheCapsule) {
     r.racer->jumpingOver = true;
     r.anim->setBool("JumpOver", true);
     s.onStateEnter(*r.anim, kInfo, 0);
-    EXPECT_FLOAT_EQ(r.racer->rb->velocity().y, r.racer->jumpForce / r.racer->rb->mass());
+    EXPECT_FLOAT_EQ(r.racer->rb->velocity().y, 4.0f);
     r.racer->JumpCollider(-1);  // an animation event tucks the capsule
     auto* capsule = r.racer->getComponent<engine::CapsuleCollider>();
     EXPECT_FLOAT_EQ(capsule->height(), 3.195641f);
@@ -149,7 +149,7 @@ TEST(PlayerStates, SlideDownUnderAWallTurnsIntoAClimb) {
         s.onStateEnter(*r.anim, kInfo, 0);
         s.onStateUpdate(*r.anim, kInfo, 0);
         EXPECT_EQ(r.anim->getBool("Climbing"), reachesGround);
-        EXPECT_FLOAT_EQ(r.racer->rb->velocity().z, r.racer->speed);
+        EXPECT_FLOAT_EQ(r.racer->rb->velocity().z, 10.0f);
     }
 }
 
@@ -170,14 +170,16 @@ TEST(PlayerStates, WallSlideLeapsOffAndSilencesTheWallSideBriefly) {
         EXPECT_TRUE(pc.sliding);
         EXPECT_FALSE(pc.jumping);
         s.onStateUpdate(*r.anim, kInfo, 0);
-        EXPECT_FLOAT_EQ(pc.rb->velocity().x, pc.stickToWallForce * static_cast<float>(c.side));
-        EXPECT_FLOAT_EQ(pc.rb->velocity().z, pc.speed);
+        // Pressed at stickToWallForce 3, running at speed 10 with no speed factor.
+        EXPECT_FLOAT_EQ(pc.rb->velocity().x, 3.0f * static_cast<float>(c.side));
+        EXPECT_FLOAT_EQ(pc.rb->velocity().z, 10.0f);
 
         if (c.slidingZeroAtExit) r.anim->setInteger("Sliding", 0);
         pc.rb->setConstraints(0);
         s.onStateExit(*r.anim, kInfo, 0);
         const float side = static_cast<float>(c.side);
-        EXPECT_EQ(pc.rb->velocity(), vec3(-pc.jumpForce * side, 1.5f * pc.jumpForce, pc.speed + 5));
+        // Away from the wall at jumpForce 4, up at 1.5 x 4, forward at speed 10 + 5.
+        EXPECT_EQ(pc.rb->velocity(), vec3(-4 * side, 6, 15));
         EXPECT_EQ(static_cast<int>(pc.rb->constraints()), 112);
         EXPECT_FALSE(pc.sliding);
         RaycastObservor* silenced = c.side == 1 ? pc.raySlidRight.get() : pc.raySlidLeft.get();
@@ -200,7 +202,7 @@ TEST(PlayerStates, ClimbingRisesAndEnds) {
     EXPECT_TRUE(r.racer->climbing);
     EXPECT_FALSE(r.anim->getBool("SlideDown"));
     s.onStateUpdate(*r.anim, kInfo, 0);
-    EXPECT_EQ(r.racer->rb->velocity(), vec3(1, r.racer->climbUp, r.racer->climbForceForward));
+    EXPECT_EQ(r.racer->rb->velocity(), vec3(1, 9, 2));  // climbUp 9, climbForceForward 2
     s.onStateExit(*r.anim, kInfo, 0);
     EXPECT_FALSE(r.racer->climbing);
 }
@@ -235,12 +237,12 @@ TEST(PlayerStates, OwnerSideDriverRepeatsTheMoves) {
     r.anim->setInteger("Sliding", -1);
     r.w.box("Wall L", {-3, 23, 0}, {1, 8, 8});
     r.w.frames(1);
-    EXPECT_EQ(r.racer->rb->velocity(), vec3(-r.racer->stickToWallForce, 0, 7));
+    EXPECT_EQ(r.racer->rb->velocity(), vec3(-3, 0, 7));  // stickToWallForce 3
 
     r.racer->sliding = false;
     r.racer->climbing = true;
     r.racer->isStuck = true;  // keeps the climb going without a wall
     r.w.frames(1);
-    EXPECT_FLOAT_EQ(r.racer->rb->velocity().y, r.racer->climbUp);
-    EXPECT_FLOAT_EQ(r.racer->rb->velocity().z, r.racer->climbForceForward);
+    EXPECT_FLOAT_EQ(r.racer->rb->velocity().y, 9.0f);
+    EXPECT_FLOAT_EQ(r.racer->rb->velocity().z, 2.0f);
 }

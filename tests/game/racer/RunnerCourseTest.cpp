@@ -117,7 +117,7 @@ TEST(RunnerCourse, BaseSpeedRacerPassesEveryObstacleInTurn) {
     w.frames(30);
     EXPECT_EQ(racer->anim->currentStateName(), "Run");
     EXPECT_TRUE(racer->anim->getBool("Grounded"));
-    EXPECT_FLOAT_EQ(racer->rb->velocity().z, racer->speed);
+    EXPECT_FLOAT_EQ(racer->rb->velocity().z, 10.0f);
     EXPECT_EQ(static_cast<int>(racer->rb->constraints()), 112);
     EXPECT_FLOAT_EQ(racer->getComponent<engine::CapsuleCollider>()->height(), 4.3f);
 }
@@ -138,5 +138,5 @@ TEST(RunnerCourse, AcceleratingRacerStillReachesTheEnd) {
     EXPECT_GT(run.lowestY, -1.5f);
     EXPECT_LT(run.widestX, 3.0f);
     EXPECT_NEAR(racer->speedComponent()->speedAdjust, 1 + 0.005f * static_cast<float>(run.frames + 2), 0.02f);
-    EXPECT_GT(racer->rb->velocity().z, 2.5f * racer->speed);
+    EXPECT_GT(racer->rb->velocity().z, 25.0f);  // 2.5 x speed 10
 }

@@ -63,7 +63,7 @@ TEST(CatalogueContent, SkinsStartWithJonesAndAreDistinctFigures) {
     ShopWorld world;
     auto skins = world.skins();
     ASSERT_NE(skins, nullptr);
-    ASSERT_GE(skins->skins.size(), 4u);
+    ASSERT_EQ(skins->skins.size(), 5u);
     EXPECT_EQ(skins->skins[0]->name, "Jones");
     // The inventory's default choice is a real entry, not a fallback.
     EXPECT_EQ(skins->GetDataByname(GameData::PlayerData{}.currentSkin), skins->skins[0]);
@@ -95,7 +95,7 @@ TEST(CatalogueContent, WeaponsStartWithBareHandsAndCarryWhatTheFightNeeds) {
     ShopWorld world;
     auto weapons = world.weapons();
     ASSERT_NE(weapons, nullptr);
-    ASSERT_GE(weapons->weapons.size(), 4u);
+    ASSERT_EQ(weapons->weapons.size(), 4u);
     EXPECT_EQ(weapons->weapons[0]->name, "Hand");
     EXPECT_FALSE(weapons->weapons[0]->prefab);
     EXPECT_EQ(weapons->GetDataByname(GameData::PlayerData{}.currentWeapon), weapons->weapons[0]);

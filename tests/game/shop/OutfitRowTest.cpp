@@ -62,7 +62,9 @@ TEST_F(OutfitRowTest, OffersEveryShirtAndShortsOfTheOutfitFolderWithNoGarmentFir
     holder();
     ASSERT_TRUE(openShop());
     std::vector<std::string> shirts, shorts;
-    for (ItemShopPL* item : rt.findObjectsOfType<ItemShopPL>()) {
+    const std::vector<ItemShopPL*> items = rt.findObjectsOfType<ItemShopPL>();
+    ASSERT_EQ(items.size(), 10u);
+    for (ItemShopPL* item : items) {
         ASSERT_TRUE(item->material);
         EXPECT_EQ(item->material->assetPath().rfind(PlayerData::materialFolder, 0), 0u);
         (item->type == ItemShopPL::MaterialType::Shirt ? shirts : shorts).push_back(item->material->name());
@@ -73,7 +75,7 @@ TEST_F(OutfitRowTest, OffersEveryShirtAndShortsOfTheOutfitFolderWithNoGarmentFir
     EXPECT_EQ(shorts, (std::vector<std::string>{"TottalyTransparent", "ShortsBlue", "ShortsBlack",
                                                 "ShortsRed", "ShortsPurple"}));
     // A fresh profile wears no garment: those two tiles are marked.
-    for (ItemShopPL* item : rt.findObjectsOfType<ItemShopPL>())
+    for (ItemShopPL* item : items)
         EXPECT_EQ(worn(item), item->material->name() == "TottalyTransparent") << item->material->name();
 }
 

@@ -31,16 +31,15 @@ TEST_F(ShopScreenTest, ListsEveryEntryAndShowsTheSavedSkinHoldingTheSavedWeapon)
     ShopController* shop = openShop();
     ASSERT_TRUE(shop);
 
-    EXPECT_EQ(names(tiles(shop->skinParent.get())),
-              (std::vector<std::string>{"Jones", "Bruno", "Mia", "Rex", "Ragnar"}));
-    EXPECT_EQ(names(tiles(shop->weaponParent.get())),
-              (std::vector<std::string>{"Hand", "Bat", "Sword", "Hammer"}));
-    for (ShopItem* item : tiles(shop->skinParent.get())) {
+    const auto skinTiles = tiles(shop->skinParent.get()), weaponTiles = tiles(shop->weaponParent.get());
+    ASSERT_EQ(names(skinTiles), (std::vector<std::string>{"Jones", "Bruno", "Mia", "Rex", "Ragnar"}));
+    ASSERT_EQ(names(weaponTiles), (std::vector<std::string>{"Hand", "Bat", "Sword", "Hammer"}));
+    for (ShopItem* item : skinTiles) {
         ASSERT_TRUE(item->avatar);
         EXPECT_EQ(item->avatar->sprite(), item->ItemData()->avatar) << item->ItemData()->name;
         EXPECT_EQ(marked(item), item->ItemData()->name == "Mia") << item->ItemData()->name;
     }
-    for (ShopItem* item : tiles(shop->weaponParent.get()))
+    for (ShopItem* item : weaponTiles)
         EXPECT_EQ(marked(item), item->ItemData()->name == "Sword") << item->ItemData()->name;
 
     ASSERT_TRUE(shop->currentSkin);

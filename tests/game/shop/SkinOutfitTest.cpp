@@ -131,7 +131,9 @@ TEST_F(SkinOutfit, BotsShowATableNameAndWearGarmentsOfTheOutfitFolderOnTheSkin) 
                 EXPECT_NE(worn->name(), "PlayerMainMaterial");
                 EXPECT_GT(worn->color().w, 0.0f) << worn->name();
                 // Sleeves and trouser legs wear the same garment.
-                for (OutfitSlot* piece : pieces(*skin, slot)) {
+                const std::vector<OutfitSlot*> garment = pieces(*skin, slot);
+                ASSERT_EQ(garment.size(), 2u);
+                for (OutfitSlot* piece : garment) {
                     auto* r = piece->getComponent<engine::Renderer>();
                     EXPECT_TRUE(r->enabled()) << piece->sceneObject().name();
                     EXPECT_EQ(r->sharedMaterials().at(0), worn) << piece->sceneObject().name();
@@ -163,12 +165,15 @@ TEST_F(SkinOutfit, TheLocalRacerWearsItsSavedShirtAndShortsOnTheCatalogueSkin) {
               "SkinDeep");  // the default profile skin leaves Bruno's tone
     EXPECT_EQ(nameOf(body->sharedMaterials()[1]), "ShortsPurple");
     EXPECT_EQ(nameOf(body->sharedMaterials()[2]), "ShirtGreen");
-    for (int slot : {1, 2})
-        for (OutfitSlot* piece : pieces(*skin, slot)) {
+    for (int slot : {1, 2}) {
+        const std::vector<OutfitSlot*> garment = pieces(*skin, slot);
+        ASSERT_EQ(garment.size(), 2u);
+        for (OutfitSlot* piece : garment) {
             auto* r = piece->getComponent<engine::Renderer>();
             EXPECT_TRUE(r->enabled());
             EXPECT_EQ(r->sharedMaterials().at(0), body->sharedMaterials()[std::size_t(slot)]);
         }
+    }
     // The local racer's label keeps its own text; the profile name is not written on it.
     EXPECT_EQ(local->getComponent<PlayerData>()->username, "Runner");
     EXPECT_EQ(labelText(*local), "You");
@@ -202,13 +207,17 @@ TEST_F(SkinOutfit, AFreshProfileLeavesEverySkinAsDesigned) {
         ASSERT_NE(skin, nullptr);
         // Every piece draws what the skin's designer gave it: no garment over it, nothing hidden.
         const std::map<std::string, Look> asDesigned = looks(*bare), shown = looks(*skin);
+        ASSERT_FALSE(asDesigned.empty());
         for (const auto& [path, look] : asDesigned) {
             SCOPED_TRACE(path);
             ASSERT_TRUE(shown.count(path));
             EXPECT_TRUE(shown.at(path) == look);
         }
-        for (int slot : {1, 2})
-            for (OutfitSlot* piece : pieces(*skin, slot))
+        for (int slot : {1, 2}) {
+            const std::vector<OutfitSlot*> garment = pieces(*skin, slot);
+            ASSERT_EQ(garment.size(), 2u);
+            for (OutfitSlot* piece : garment)
                 EXPECT_FALSE(piece->getComponent<engine::Renderer>()->enabled());
+        }
     }
 }
