@@ -33,10 +33,6 @@ protected:
         };
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
     }
-    std::string fixturePath(const std::string& name) {
-        return std::string(VAULTRUN_SHARED_DIR) + "/fixtures/nrbf/" + name;
-    }
-
     TempDataDir dir;
 };
 
