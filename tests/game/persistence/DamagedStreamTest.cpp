@@ -98,13 +98,8 @@ const DamageCase kCases[] = {
      NrbfErrorCode::WrongShape},
     {"list size beyond its array", "data_default.bin", [](Bytes& x) { patch(x, kItemsRef, 5, le(5)); },
      NrbfErrorCode::WrongShape},
-    {"null string member", "player_default.bin",
-     [](Bytes& x) {
-         x.resize(x.size() - 11);  // drop the weapon string and the end
-         x.push_back(0x0A);
-         x.push_back(0x0B);
-     },
-     NrbfErrorCode::WrongShape},
+    {"null level entry inside the list's size", "data_default.bin",
+     [](Bytes& x) { patch(x, kItemsRef, 5, le(2)); }, NrbfErrorCode::WrongShape},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
