@@ -152,7 +152,15 @@ void PlayerData::UpdateLevelData(const std::string& newLastLevel) {
         engine::Log::warning("UpdateLevelData: \"" + newLastLevel + "\" is no level number");
         return;
     }
-    if (*next <= data.unlockedLevel()) return;
+    const int last = data.unlockedLevel();
+    if (*next <= last) {
+        // Text that is no number is written as the level it was read as, so it is fixed from now on.
+        if (data.lastLevel && !Data::levelNumber(data.lastLevel)) {
+            data.lastLevel = std::to_string(last);
+            SaveSystem::SavePlayerData(data);
+        }
+        return;
+    }
     data.lastLevel = newLastLevel;
     data.levelsUnlocked.add(LevelItemData("0"));
     SaveSystem::SavePlayerData(data);

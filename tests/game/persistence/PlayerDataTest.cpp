@@ -172,3 +172,31 @@ TEST_F(PlayerDataTest, ANullLevelOrBestTimeCountsAsTheLevelTheListReachesAndNoBe
     EXPECT_EQ(savedProfile().lastLevel, "4");
     EXPECT_EQ(savedProfile().levelsUnlocked.size(), 4);
 }
+
+TEST_F(PlayerDataTest, ALastLevelThatIsNoNumberCountsAsTheLevelTheEntriesReachAndIsWrittenAsANumber) {
+    for (const char* odd : {"abc", "", " 3", "3 ", "1e5", "-2", "+3", "0x3", "99999999999999999999", "٣"}) {
+        SCOPED_TRACE(odd);
+        TempDataDir fresh;
+        engine::Log::clear();
+        Data d("Ann", "PlayerMainMaterial", "ShirtRed", "ShortsBlue", odd, {});
+        for (int i = 0; i < 3; ++i) d.levelsUnlocked.add(LevelItemData("0"));
+        SaveSystem::SavePlayerData(d);
+        Racer local = racer("Player");
+        EXPECT_EQ(local.data->data.unlockedLevel(), 3);
+        bool warned = false;
+        for (const engine::LogEntry& e : engine::Log::entries())
+            warned |= e.level == engine::LogLevel::Warning &&
+                      e.text.find("is no level number") != std::string::npos;
+        EXPECT_TRUE(warned);
+
+        // A victory on a level already unlocked writes the number the text was read as.
+        local.data->UpdateLevelData("2");
+        EXPECT_EQ(savedProfile().lastLevel, "3");
+        EXPECT_EQ(savedProfile().levelsUnlocked.size(), 3);
+        local.data->UpdateLevelData("4");
+        EXPECT_EQ(savedProfile().lastLevel, "4");
+        EXPECT_EQ(savedProfile().levelsUnlocked.size(), 4);
+    }
+    // With no entries either, level 1.
+    EXPECT_EQ(Data("a", "b", "c", "d", "x", {}).unlockedLevel(), 1);
+}

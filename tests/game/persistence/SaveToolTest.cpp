@@ -1,5 +1,6 @@
 // The vaultrun-save tool as a user runs it: real files, real process, exit codes and output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -80,12 +81,19 @@ TEST_F(SaveToolTest, BadFilesAndBadJsonExitOneWithOneLine) {
     truncated.resize(300);
     writeBytes(dir.path() / "truncated.bin", truncated);
     writeBytes(dir.path() / "foreign.bin", std::vector<std::uint8_t>{'P', 'K', 3, 4, 0, 0});
+    const fs::path pipe = dir.path() / "pipe.bin";  // opened blocking, this would hang the tool
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const fs::path target = dir.path() / "out.bin";
     const std::pair<std::string, std::string> cases[] = {
         {"dump '" + (dir.path() / "absent.bin").string() + "'", ""},
         {"dump '" + dir.path().string() + "'", ""},
         {"dump '" + (dir.path() / "truncated.bin").string() + "'", ""},
         {"dump '" + (dir.path() / "foreign.bin").string() + "'", ""},
+        {"dump '" + pipe.string() + "'", ""},
+        {"write '" + pipe.string() + "'",
+         R"({"type":"PlayerData","money":1,"currentSkin":"a","currentWeapon":"b"})"},
+        {"write '" + dir.path().string() + "'",
+         R"({"type":"PlayerData","money":1,"currentSkin":"a","currentWeapon":"b"})"},
         {"write '" + target.string() + "'", "{not json"},
         {"write '" + target.string() + "'", R"({"type":"Nope"})"},
         {"write '" + target.string() + "'",
@@ -110,6 +118,7 @@ TEST_F(SaveToolTest, BadFilesAndBadJsonExitOneWithOneLine) {
         EXPECT_TRUE(r.out.empty());
     }
     EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
 }
 
 TEST_F(SaveToolTest, WrongUsageExitsTwo) {
