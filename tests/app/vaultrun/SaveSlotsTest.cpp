@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,8 @@ const Bad kBad[] = {
          writeAll(p / "inside", {'k'});
      }},
     {"named pipe", [](const fs::path& p, const Slot&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    // The null device; making one needs a privilege, and the row is left out without it.
+    {"device", [](const fs::path& p, const Slot&) { ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)); }},
 };
 
 std::vector<fs::path> damagedCopies(const fs::path& file) {
@@ -168,6 +171,7 @@ TEST_P(SaveSlotsBySlot, AnUnusableFileIsKeptAsideItsBackupUsedAndThePlayerTold) 
             if (withBackup) writeAll(file.string() + ".backup", fixture(slot.good));
             bad.make(file, slot);
             const auto kind = fs::symlink_status(file).type();
+            if (kind == fs::file_type::not_found) continue;
             const Bytes before = kind == fs::file_type::regular ? readAll(file) : Bytes{};
 
             // The profile's backup unlocks level 3; otherwise level 1 is what there is.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,8 @@ const Bad kBad[] = {
     {"empty", [](const fs::path& p, const Slot&) { writeBytes(p, {}); }},
     {"folder", [](const fs::path& p, const Slot&) { fs::create_directory(p); }},
     {"named pipe", [](const fs::path& p, const Slot&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    // The null device; making one needs a privilege, and the row is left out without it.
+    {"device", [](const fs::path& p, const Slot&) { ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)); }},
 };
 
 SavedRecord decoded(const Bytes& bytes) {
@@ -140,6 +143,7 @@ TEST_F(SaveRecoveryTest, AFileThatCannotBeReadIsSetAsideAndItsBackupTakesItsPlac
                 if (backup == Backup::Damaged) writeBytes(backupPath, Bytes{'x'});
                 bad.make(path, slot);
                 const auto badStatus = fs::symlink_status(path);
+                if (badStatus.type() == fs::file_type::not_found) continue;
 
                 const std::optional<SavedRecord> loaded = slot.load();
 
