@@ -201,8 +201,9 @@ bool SaveFile::keepAsBackup(const std::string& path, const std::string& backup, 
         error = describe("cannot replace", backup, err);
         return false;
     }
-    // Folders without hard links get a copy.
-    std::optional<std::vector<std::uint8_t>> bytes = read(path, std::size_t(1) << 30, error);
+    // Folders without hard links get a copy (callers back up files they have just read whole).
+    constexpr std::size_t kLargestCopy = 64u << 20;
+    std::optional<std::vector<std::uint8_t>> bytes = read(path, kLargestCopy, error);
     return bytes && write(backup, *bytes, error);
 }
 
