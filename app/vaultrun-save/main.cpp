@@ -1,7 +1,9 @@
 // vaultrun-save: shows a save file as JSON, or writes one from JSON.
 //   vaultrun-save dump FILE    prints the record as one JSON object
 //   vaultrun-save write FILE   reads such an object on standard input and writes the record
-// "type" is "Data", "SettingData" or "PlayerData"; the other fields are the record's members.
+// "type" is "Data", "SettingData" or "PlayerData"; the other fields are the record's members, with
+// "levelsUnlocked" as the list of best times. A text member the file holds as a null reference is
+// JSON null, and JSON null is written back as one.
 // Exit 0 on success, 1 with a one-line reason on a bad file or bad JSON, 2 on wrong usage.
 #include <cstdio>
 #include <iostream>
@@ -25,17 +27,22 @@ struct BadInput {
     std::string reason;
 };
 
+Json textJson(const StoredText& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
+
 Json toJson(const SavedRecord& record) {
     Json j;
     if (const auto* d = std::get_if<Data>(&record)) {
         j["type"] = Data::typeName;
-        j["username"] = d->username;
-        j["skinMaterial"] = d->skinMaterial;
-        j["shirtMaterial"] = d->shirtMaterial;
-        j["shortMaterial"] = d->shortMaterial;
-        j["lastLevel"] = d->lastLevel;
+        j["username"] = textJson(d->username);
+        j["skinMaterial"] = textJson(d->skinMaterial);
+        j["shirtMaterial"] = textJson(d->shirtMaterial);
+        j["shortMaterial"] = textJson(d->shortMaterial);
+        j["lastLevel"] = textJson(d->lastLevel);
         j["levelsUnlocked"] = Json::array();
-        for (const LevelItemData& item : d->levelsUnlocked) j["levelsUnlocked"].push_back(item.GetBestTime());
+        for (const LevelItemData& item : d->levelsUnlocked)
+            j["levelsUnlocked"].push_back(textJson(item.storedBestTime()));
     } else if (const auto* s = std::get_if<GameData::SettingData>(&record)) {
         j["type"] = "SettingData";
         j["isBgm"] = s->isBgm;
@@ -46,8 +53,8 @@ Json toJson(const SavedRecord& record) {
         const auto& p = std::get<GameData::PlayerData>(record);
         j["type"] = "PlayerData";
         j["money"] = p.money;
-        j["currentSkin"] = p.currentSkin;
-        j["currentWeapon"] = p.currentWeapon;
+        j["currentSkin"] = textJson(p.currentSkin);
+        j["currentWeapon"] = textJson(p.currentWeapon);
     }
     return j;
 }
@@ -59,9 +66,14 @@ void requireKeys(const Json& j, const std::set<std::string>& keys) {
         if (!j.contains(key)) throw BadInput{"missing field \"" + key + "\""};
 }
 
-std::string text(const Json& j, const char* key) {
-    if (!j[key].is_string()) throw BadInput{std::string("\"") + key + "\" must be a string"};
-    return j[key].get<std::string>();
+StoredText textValue(const Json& v, const std::string& what) {
+    if (v.is_null()) return std::nullopt;
+    if (!v.is_string()) throw BadInput{what + " must be a string or null"};
+    return v.get<std::string>();
+}
+
+StoredText text(const Json& j, const char* key) {
+    return textValue(j[key], std::string("\"") + key + "\"");
 }
 
 bool flag(const Json& j, const char* key) {
@@ -88,11 +100,9 @@ SavedRecord fromJson(const Json& j) {
                         "levelsUnlocked"});
         Data d(text(j, "username"), text(j, "skinMaterial"), text(j, "shirtMaterial"), text(j, "shortMaterial"),
                text(j, "lastLevel"), {});
-        if (!j["levelsUnlocked"].is_array()) throw BadInput{"\"levelsUnlocked\" must be an array of strings"};
-        for (const Json& t : j["levelsUnlocked"]) {
-            if (!t.is_string()) throw BadInput{"\"levelsUnlocked\" must be an array of strings"};
-            d.levelsUnlocked.add(LevelItemData(t.get<std::string>()));
-        }
+        if (!j["levelsUnlocked"].is_array()) throw BadInput{"\"levelsUnlocked\" must be an array"};
+        for (const Json& t : j["levelsUnlocked"])
+            d.levelsUnlocked.add(LevelItemData(textValue(t, "each of \"levelsUnlocked\"")));
         return d;
     }
     if (type == "SettingData" || type == GameData::SettingData::typeName) {

@@ -251,7 +251,9 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
   --json                  (race) print one JSON object instead of the standings table:
                           {"level", "seed", "result": "victory"|"defeat"|"timeout", "gameTime",
                            "finalTime", "frames", "racers": [{"name", "tag", "finalPlace",
-                           "finished", "z"}, ...]}; the same seed gives the same bytes
+                           "finished", "z"}, ...], "courseEnemies": {"total", "down"},
+                           "saved": every save went through, "saveNotice": what the player was
+                           told about the save files, or null}; the same seed gives the same bytes
                           With --scene and no --level, a runner course (the scene "RunnerTest")
                           runs until its runner reaches the end or --seconds (default 60) and prints
                           {"scene", "reachedEnd", "gameTime", "states": [movement states entered]}

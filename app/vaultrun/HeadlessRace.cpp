@@ -116,5 +116,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     report["frames"] = engine::Time::frameCount();
     report["racers"] = RaceReport::racers(runtime);
     report["courseEnemies"] = RaceReport::courseEnemies(runtime);
+    report["saved"] = RaceReport::saved();
+    report["saveNotice"] = RaceReport::saveNotice();
     return true;
 }

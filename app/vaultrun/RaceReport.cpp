@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -10,6 +11,7 @@
 #include "game/course/FinishLineSc.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
+#include "game/persistence/SaveNotices.h"
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
@@ -120,4 +122,16 @@ double RaceReport::finalTime(engine::Runtime& runtime) {
     engine::SceneObject* local = runtime.findWithTag("Player");
     auto* place = local ? local->getComponent<HandleClassement>() : nullptr;
     return place ? rounded(place->time) : 0.0;
+}
+
+bool RaceReport::saved() {
+    return SaveNotices::allSaved();
+}
+
+nlohmann::ordered_json RaceReport::saveNotice() {
+    std::string text;
+    std::vector<std::string> lines = SaveNotices::recoveries();
+    for (std::string& line : SaveNotices::failures()) lines.push_back(std::move(line));
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
 }

@@ -24,4 +24,9 @@ public:
     static nlohmann::ordered_json courseEnemies(engine::Runtime& runtime);
     // The local racer's race time (frozen by the finish screen when the level ends); 0 without one.
     static double finalTime(engine::Runtime& runtime);
+    // Whether every save of the run went through (or none was needed).
+    static bool saved();
+    // What the player was told about the save files in this run, one sentence after another (files that
+    // could not be read and what became of them, then saves that failed); null when nothing.
+    static nlohmann::ordered_json saveNotice();
 };

@@ -104,6 +104,7 @@ std::string raceTable(const nlohmann::ordered_json& r) {
                       racer["z"].get<double>());
         out += line;
     }
+    if (r["saveNotice"].is_string()) out += "  " + r["saveNotice"].get<std::string>() + "\n";
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/persistence/StoredText.h"
+
 // Holder of the stored record classes of the settings and inventory files. The stored class names
 // join the holder and the record with "+".
 class GameData {
@@ -17,11 +19,17 @@ public:
         bool operator==(const SettingData&) const = default;
     };
 
+    // A null skin or weapon (see StoredText) stands for the default one.
     struct PlayerData {
         static constexpr const char* typeName = "GameData+PlayerData";
+        static constexpr const char* defaultSkin = "Jones";
+        static constexpr const char* defaultWeapon = "Hand";
         std::int32_t money = 0;
-        std::string currentSkin = "Jones";
-        std::string currentWeapon = "Hand";
+        StoredText currentSkin = defaultSkin;
+        StoredText currentWeapon = defaultWeapon;
+
+        std::string skinName() const { return currentSkin.value_or(defaultSkin); }
+        std::string weaponName() const { return currentWeapon.value_or(defaultWeapon); }
 
         bool operator==(const PlayerData&) const = default;
     };

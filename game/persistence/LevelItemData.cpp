@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-LevelItemData::LevelItemData(std::string bestTime) : bestTime(std::move(bestTime)) {}
+LevelItemData::LevelItemData(StoredText bestTime) : bestTime(std::move(bestTime)) {}
 
 void LevelItemData::SetBestTime(float time) {
     char text[64];

@@ -1,19 +1,25 @@
 #pragma once
 #include <string>
 
+#include "game/persistence/StoredText.h"
+
 // One unlocked level's entry in the player save file: its best race time as text, "0" for none.
 class LevelItemData {
 public:
     static constexpr const char* typeName = "LevelItemData";
+    static constexpr const char* noBestTime = "0";
 
-    explicit LevelItemData(std::string bestTime);
+    explicit LevelItemData(StoredText bestTime);
 
-    const std::string& GetBestTime() const { return bestTime; }
+    // The best time's text; "0" (none yet) for a null one.
+    std::string GetBestTime() const { return bestTime.value_or(noBestTime); }
+    // The text as stored, null included.
+    const StoredText& storedBestTime() const { return bestTime; }
     // Stores the time with exactly two decimals in the current number format.
     void SetBestTime(float time);
 
     bool operator==(const LevelItemData&) const = default;
 
 private:
-    std::string bestTime;
+    StoredText bestTime;
 };

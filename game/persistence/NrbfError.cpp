@@ -7,7 +7,10 @@ const char* nrbfErrorName(NrbfErrorCode code) {
         case NrbfErrorCode::UnexpectedRecord: return "unexpected record";
         case NrbfErrorCode::UnsupportedType: return "unsupported type";
         case NrbfErrorCode::LengthOutOfRange: return "length out of range";
-        case NrbfErrorCode::LimitExceeded: return "limit exceeded";
+        case NrbfErrorCode::StreamLimitExceeded: return "stream size limit exceeded";
+        case NrbfErrorCode::ObjectLimitExceeded: return "object limit exceeded";
+        case NrbfErrorCode::ValueBudgetExceeded: return "value budget exceeded";
+        case NrbfErrorCode::NestingLimitExceeded: return "nesting limit exceeded";
         case NrbfErrorCode::BadString: return "bad string";
         case NrbfErrorCode::BadValue: return "bad value";
         case NrbfErrorCode::DuplicateId: return "duplicate id";

@@ -12,13 +12,17 @@ enum class NrbfErrorCode {
     UnexpectedRecord,  // a record kind that is unknown or not allowed at this place
     UnsupportedType,   // a member or array type these files never use
     LengthOutOfRange,  // a negative or over-limit length, count, rank or run of nulls
-    LimitExceeded,     // too large a stream, too many objects or values, too deep a nesting
-    BadString,         // a string that is not UTF-8
-    BadValue,          // a primitive value outside its type (a Boolean other than 0 or 1)
-    DuplicateId,       // two objects, classes or libraries with one id
-    MissingObject,     // a reference to an object, class layout or library that the stream lacks
-    WrongShape,        // a valid stream whose objects are not the record being read
-    TrailingData,      // bytes after the message end
+    // One of the bounds of NrbfLimits, named after it:
+    StreamLimitExceeded,   // maxStreamBytes
+    ObjectLimitExceeded,   // maxObjects
+    ValueBudgetExceeded,   // maxValues
+    NestingLimitExceeded,  // maxDepth
+    BadString,             // a string that is not UTF-8
+    BadValue,              // a primitive value outside its type (a Boolean other than 0 or 1)
+    DuplicateId,           // two objects, classes or libraries with one id
+    MissingObject,         // a reference to an object, class layout or library that the stream lacks
+    WrongShape,            // a valid stream whose objects are not the record being read
+    TrailingData,          // bytes after the message end
 };
 
 const char* nrbfErrorName(NrbfErrorCode code);

@@ -125,15 +125,25 @@ private:
         return true;
     }
 
+    std::string tooManyRecords() const {
+        return "more than " + std::to_string(limits_.maxObjects) + " objects and libraries";
+    }
+
     bool countValues(std::size_t n, std::size_t at) {
-        if (n > limits_.maxValues - valueCount_) return fail(NrbfErrorCode::LimitExceeded, "too many values", at);
+        if (n > limits_.maxValues - valueCount_)
+            return fail(
+                NrbfErrorCode::ValueBudgetExceeded,
+                "more than " + std::to_string(limits_.maxValues) + " member values and array elements", at);
         valueCount_ += n;
         return true;
     }
 
     bool stream() {
         if (bytes_.size() > limits_.maxStreamBytes)
-            return fail(NrbfErrorCode::LimitExceeded, "stream of " + std::to_string(bytes_.size()) + " bytes", 0);
+            return fail(NrbfErrorCode::StreamLimitExceeded,
+                        "stream of " + std::to_string(bytes_.size()) + " bytes, more than " +
+                            std::to_string(limits_.maxStreamBytes),
+                        0);
         std::uint8_t type = 0;
         if (!u8(type)) return false;
         if (type != std::uint8_t(NrbfRecordType::SerializedStreamHeader))
@@ -171,7 +181,7 @@ private:
         std::string name;
         if (!i32(id) || !string(name)) return false;
         if (graph_.libraries.size() + graph_.objects.size() >= limits_.maxObjects)
-            return fail(NrbfErrorCode::LimitExceeded, "too many records", at);
+            return fail(NrbfErrorCode::ObjectLimitExceeded, tooManyRecords(), at);
         if (!graph_.libraries.emplace(id, std::move(name)).second)
             return fail(NrbfErrorCode::DuplicateId, "library id " + std::to_string(id), at);
         return true;
@@ -185,7 +195,7 @@ private:
 
     bool addObject(NrbfObject object, std::size_t at, std::size_t& index) {
         if (graph_.libraries.size() + graph_.objects.size() >= limits_.maxObjects)
-            return fail(NrbfErrorCode::LimitExceeded, "too many records", at);
+            return fail(NrbfErrorCode::ObjectLimitExceeded, tooManyRecords(), at);
         if (!graph_.objectById.emplace(object.id, graph_.objects.size()).second)
             return fail(NrbfErrorCode::DuplicateId, "object id " + std::to_string(object.id), at);
         index = graph_.objects.size();
@@ -195,7 +205,9 @@ private:
 
     // One object record whose type byte (at offset `at`) has been read.
     bool object(std::uint8_t type, int depth, std::size_t at, std::int32_t& id) {
-        if (depth > limits_.maxDepth) return fail(NrbfErrorCode::LimitExceeded, "objects nested too deeply", at);
+        if (depth > limits_.maxDepth)
+            return fail(NrbfErrorCode::NestingLimitExceeded,
+                        "objects written inline more than " + std::to_string(limits_.maxDepth) + " deep", at);
         switch (static_cast<NrbfRecordType>(type)) {
             case NrbfRecordType::BinaryObjectString: {
                 NrbfObject s;

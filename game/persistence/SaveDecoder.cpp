@@ -60,7 +60,12 @@ private:
         return o;
     }
 
-    bool text(const NrbfValue& v, const std::string& what, std::string& out) {
+    // A text member: a string, or null where the member held no string.
+    bool text(const NrbfValue& v, const std::string& what, StoredText& out) {
+        if (v.kind == NrbfValue::Kind::Null) {
+            out.reset();
+            return true;
+        }
         const NrbfObject* o = object(v, NrbfObject::Kind::String, what);
         if (!o) return false;
         out = o->text;
@@ -172,7 +177,7 @@ private:
                 if (!members(g_.classOf(*item), {kString("bestTime")})) return std::nullopt;
                 checkedClass = item->classIndex;
             }
-            std::string bestTime;
+            StoredText bestTime;
             if (!text(item->values[0], what, bestTime)) return std::nullopt;
             items.emplace_back(std::move(bestTime));
         }

@@ -9,8 +9,9 @@
 
 // Reads one of the game's records from a stream: the root must be a `Data`, a `GameData+SettingData`
 // or a `GameData+PlayerData` of one game library (any library name), with its members in the stored
-// order and types, and everything it refers to of the right kind. Ids, string sharing and the level
-// list's capacity may be anything valid. Anything else is a WrongShape error (or the reader's error).
+// order and types, and everything it refers to of the right kind; a text member may be a null
+// reference. Ids, string sharing and the level list's capacity may be anything valid. Anything else is
+// a WrongShape error (or the reader's error).
 class SaveDecoder {
 public:
     static NrbfResult<SavedRecord> decode(std::span<const std::uint8_t> bytes, const NrbfLimits& limits = {});

@@ -9,6 +9,15 @@ NrbfMemberInfo primitiveMember(const char* name, NrbfPrimitiveType type) {
     return {name, NrbfBinaryType::Primitive, type, {}, 0};
 }
 
+// A text member: its string (shared by value), or a null reference for a null one, as the platform's
+// writer leaves it.
+void text(NrbfWriter& w, const StoredText& value) {
+    if (value)
+        w.stringValue(*value);
+    else
+        w.nulls(1);
+}
+
 // Header and library; returns the library id. The root always gets id 1.
 std::int32_t begin(NrbfWriter& w, const std::string& libraryName) {
     const std::int32_t rootId = w.nextId();
@@ -37,11 +46,11 @@ std::vector<std::uint8_t> SaveEncoder::encode(const Data& data, const std::strin
                                 stringMember("shortMaterial"), stringMember("lastLevel"),
                                 {"levelsUnlocked", NrbfBinaryType::SystemClass, {}, listType, 0}},
                                false, lib);
-    w.stringValue(data.username);
-    w.stringValue(data.skinMaterial);
-    w.stringValue(data.shirtMaterial);
-    w.stringValue(data.shortMaterial);
-    w.stringValue(data.lastLevel);
+    text(w, data.username);
+    text(w, data.skinMaterial);
+    text(w, data.shirtMaterial);
+    text(w, data.shortMaterial);
+    text(w, data.lastLevel);
     const std::int32_t listId = w.nextId();
     w.reference(listId);
 
@@ -70,7 +79,7 @@ std::vector<std::uint8_t> SaveEncoder::encode(const Data& data, const std::strin
             w.classWithMembersAndTypes(itemIds[0], LevelItemData::typeName, {stringMember("bestTime")}, false, lib);
         else
             w.classWithId(itemIds[i], itemIds[0]);
-        w.stringValue(levels[i].GetBestTime());
+        text(w, levels[i].storedBestTime());
     }
     w.messageEnd();
     return w.take();
@@ -101,8 +110,8 @@ std::vector<std::uint8_t> SaveEncoder::encode(const GameData::PlayerData& data, 
                                 stringMember("currentWeapon")},
                                false, lib);
     w.int32(data.money);
-    w.stringValue(data.currentSkin);
-    w.stringValue(data.currentWeapon);
+    text(w, data.currentSkin);
+    text(w, data.currentWeapon);
     w.messageEnd();
     return w.take();
 }

@@ -98,6 +98,6 @@ void HandleMaterials::DressSkin(engine::SceneObject* skin) {
     PlayerData* p = profile();
     if (!p) return;
     // A skin brings its own skin tone; the default profile skin only dresses the placeholder figure.
-    const bool ownTone = p->data.skinMaterial == Data().skinMaterial;
+    const bool ownTone = p->data.skinMaterialName() == Data::defaultSkinMaterial;
     ApplieMaterials(ownTone ? nullptr : p->skinMaterial, p->shirtMaterial, p->shortMaterial);
 }

@@ -1,7 +1,6 @@
 #include "game/profile/PlayerData.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,17 +29,6 @@ const char* const kBotNames[] = {
     "jesse",     "albert",
 };
 static_assert(std::size(kBotNames) == 83);
-
-// The whole text as a decimal integer (surrounding blanks allowed).
-bool parseInt(const std::string& text, long long& out) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(begin, &end, 10);
-    if (end == begin || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    return *end == '\0';
-}
 
 // The whole text as a number in the current number format (the format best times are written in).
 bool parseFloat(const std::string& text, float& out) {
@@ -82,13 +70,13 @@ void PlayerData::onCreate() {
 }
 
 void PlayerData::GetPlayerData() {
-    username = data.username;
+    username = data.shownUsername();
     auto load = [this](const std::string& name) {
         return runtime().assets().load<engine::Material>(std::string(materialFolder) + name);
     };
-    skinMaterial = load(data.skinMaterial);
-    shirtMaterial = load(data.shirtMaterial);
-    shortMaterial = load(data.shortMaterial);
+    skinMaterial = load(data.skinMaterialName());
+    shirtMaterial = load(data.shirtMaterialName());
+    shortMaterial = load(data.shortMaterialName());
     HandleMaterials* handle = getComponent<HandleMaterials>();
     if (!handle) {
         engine::Log::error("PlayerData on " + name() + ": no HandleMaterials to dress the racer");
@@ -128,9 +116,8 @@ std::vector<PlayerData::MaterialPtr> PlayerData::loadOutfitMaterials() {
             names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     std::vector<MaterialPtr> materials;
-    const Data defaults;
     for (const std::string& n : names) {
-        if (n == defaults.skinMaterial) continue;
+        if (n == Data::defaultSkinMaterial) continue;
         MaterialPtr m = assets.load<engine::Material>(std::string(materialFolder) + n);
         if (m && !(m->transparent() && m->color().w <= 0.0f)) materials.push_back(m);
     }
@@ -159,13 +146,20 @@ void PlayerData::SetShortMaterial(MaterialPtr newMatData) {
 }
 
 void PlayerData::UpdateLevelData(const std::string& newLastLevel) {
-    long long next = 0, last = 0;
-    if (!parseInt(newLastLevel, next) || !parseInt(data.lastLevel, last)) {
-        engine::Log::warning("UpdateLevelData: \"" + newLastLevel + "\" or \"" + data.lastLevel +
-                             "\" is no number");
+    const std::optional<int> next = Data::levelNumber(newLastLevel);
+    if (!next) {
+        engine::Log::warning("UpdateLevelData: \"" + newLastLevel + "\" is no level number");
         return;
     }
-    if (next <= last) return;
+    const int last = data.unlockedLevel();
+    if (*next <= last) {
+        // Text that is no number is written as the level it was read as, so it is fixed from now on.
+        if (data.lastLevel && !Data::levelNumber(data.lastLevel)) {
+            data.lastLevel = std::to_string(last);
+            SaveSystem::SavePlayerData(data);
+        }
+        return;
+    }
     data.lastLevel = newLastLevel;
     data.levelsUnlocked.add(LevelItemData("0"));
     SaveSystem::SavePlayerData(data);

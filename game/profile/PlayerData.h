@@ -41,7 +41,8 @@ public:
     void SetShortMaterial(MaterialPtr newMatData);
 
     // Unlocks up to level `newLastLevel` (decimal text) when it is above the stored one: one new entry
-    // without a best time per call, then saves.
+    // without a best time per call, then saves. A stored lastLevel that is no number counts as the level
+    // the entries reach and is written as that number.
     void UpdateLevelData(const std::string& newLastLevel);
     // Records `time` as the best time of level `lvl` (from 1) when it beats the stored one or there is
     // none yet, then saves.

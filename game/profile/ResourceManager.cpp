@@ -12,13 +12,12 @@ void ResourceManager::describe(engine::Fields& f) {
 }
 
 void ResourceManager::onStart() {
-    std::optional<SavedRecord> settings = SaveSystem::LoadData(Constant::SETTING_DATA_FILE);
-    const auto* s = settings ? std::get_if<GameData::SettingData>(&*settings) : nullptr;
-    settingData = s ? *s : GameData::SettingData{};
-
-    std::optional<SavedRecord> inventory = SaveSystem::LoadData(Constant::PLAYER_DATA_FILE);
-    const auto* p = inventory ? std::get_if<GameData::PlayerData>(&*inventory) : nullptr;
-    playerData = p ? *p : GameData::PlayerData{};
+    // The first thing of the run that touches the save files.
+    SaveSystem::StartUp();
+    settingData = SaveSystem::LoadRecord<GameData::SettingData>(Constant::SETTING_DATA_FILE)
+                      .value_or(GameData::SettingData{});
+    playerData = SaveSystem::LoadRecord<GameData::PlayerData>(Constant::PLAYER_DATA_FILE)
+                     .value_or(GameData::PlayerData{});
 }
 
 void ResourceManager::SavePlayerData() {

@@ -10,9 +10,10 @@ class SkinInfo;
 class WeaponInfo;
 
 // The run-long holder of the settings and inventory records and the level being played. The home
-// scene creates it with isDestroyOnLoad off, so one instance serves every later scene. Both files are
-// read before its first tick (a missing or foreign file gives the default record); afterwards every
-// scene reads and changes the same two records in memory.
+// scene creates it with isDestroyOnLoad off, so one instance serves every later scene. Before its
+// first tick it starts the save files up (SaveSystem::StartUp) and reads both files (a missing one, or
+// one that cannot be read and has no good backup, gives the default record); afterwards every scene
+// reads and changes the same two records in memory.
 class ResourceManager : public Utility::Singleton<ResourceManager> {
 public:
     GameData::SettingData& SettingData() { return settingData; }

@@ -30,10 +30,7 @@ void LevelUnitIdentify::SetData(int level) {
     if (txt_Number) txt_Number->setText(std::to_string(level));
     ResourceManager* resources = ResourceManager::Instance();
     int current = resources ? resources->currentLevel : 1;
-    std::string lastText = SaveSystem::LoadPlayerData().lastLevel;
-    int last = 0;
-    if (std::from_chars(lastText.data(), lastText.data() + lastText.size(), last).ec != std::errc())
-        engine::Log::warning("Level map: lastLevel \"" + lastText + "\" is no number");
+    const int last = SaveSystem::LoadPlayerData().unlockedLevel();
     STATUS s = level == current ? STATUS::CURRENT : level < last ? STATUS::PASS : STATUS::LOCK;
     setLEVEL_STATUS(s);
 }

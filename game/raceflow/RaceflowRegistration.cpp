@@ -16,6 +16,7 @@
 #include "game/raceflow/OverheadLabelAnim.h"
 #include "game/raceflow/ProgressRaceBar.h"
 #include "game/raceflow/ResponesiveGridLayout.h"
+#include "game/raceflow/SaveNoticePanel.h"
 #include "game/raceflow/SetUpCamera.h"
 #include "game/raceflow/StartFromSceneZero.h"
 #include "game/raceflow/StartGameController.h"
@@ -39,6 +40,7 @@ void registerRaceflowTypes() {
     components.add<OverheadLabelAnim>("OverheadLabelAnim");
     components.add<ProgressRaceBar>("ProgressRaceBar");
     components.add<ResponesiveGridLayout>("ResponesiveGridLayout");
+    components.add<SaveNoticePanel>("SaveNoticePanel");
     components.add<SetUpCamera>("SetUpCamera");
     components.add<StartFromSceneZero>("StartFromSceneZero");
     components.add<StartGameController>("StartGameController");

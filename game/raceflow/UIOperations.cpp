@@ -214,13 +214,7 @@ void UIOperations::DisableItem(engine::Ref<engine::SceneObject> go) {
 }
 
 void UIOperations::InstantiateLevels(const Data& data) {
-    long long last = 0;
-    try {
-        last = std::stoll(data.lastLevel);
-    } catch (const std::exception&) {
-        engine::Log::warning("InstantiateLevels: lastLevel \"" + data.lastLevel + "\" is no number");
-        return;
-    }
+    long long last = data.unlockedLevel();
     // A damaged save must not make the list endless.
     constexpr long long kMostEntries = 1000;
     if (last > kMostEntries) last = kMostEntries;

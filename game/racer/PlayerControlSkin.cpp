@@ -39,7 +39,7 @@ void PlayerControl::ShowSkin() {
     }
     if (skinParent->childCount() > 0) runtime().destroy(&skinParent->child(0)->sceneObject());
 
-    const std::string& skinName = resources->PlayerData().currentSkin;
+    const std::string skinName = resources->PlayerData().skinName();
     engine::TemplateRef prefab = resources->skinInfo->GetPrefabByName(skinName);
     engine::SceneObject* skin =
         prefab ? runtime().instantiate(prefab.path, std::nullopt, std::nullopt, skinParent.get()) : nullptr;
@@ -80,7 +80,7 @@ void PlayerControl::ShowWeapon() {
         return;
     }
     auto* part = skinAnimator->getComponent<CharacterPart>();
-    const std::string& weaponName = resources->PlayerData().currentWeapon;
+    const std::string weaponName = resources->PlayerData().weaponName();
     auto record = std::dynamic_pointer_cast<WeaponData>(resources->weaponInfo->GetDataByname(weaponName));
     engine::TemplateRef prefab = resources->weaponInfo->GetPrefabByName(weaponName);
 

@@ -34,8 +34,8 @@ void OutfitSwatch::onUpdate() {
     auto* item = getComponent<ItemShopPL>();
     PlayerData* p = profile();
     if (!selectMark || !item || !item->material || !p) return;
-    const std::string& worn = item->type == ItemShopPL::MaterialType::Shirt   ? p->data.shirtMaterial
-                              : item->type == ItemShopPL::MaterialType::Short ? p->data.shortMaterial
-                                                                              : p->data.skinMaterial;
+    const std::string worn = item->type == ItemShopPL::MaterialType::Shirt   ? p->data.shirtMaterialName()
+                             : item->type == ItemShopPL::MaterialType::Short ? p->data.shortMaterialName()
+                                                                             : p->data.skinMaterialName();
     selectMark->sceneObject().setActive(worn == item->material->name());
 }

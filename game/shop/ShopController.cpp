@@ -57,7 +57,7 @@ void ShopController::SetData() {
     fill(weaponPrefab, weaponParent.get(), resources->weaponInfo->weapons);
 
     const std::shared_ptr<ShopItemData> chosen =
-        resources->skinInfo->GetDataByname(resources->PlayerData().currentSkin);
+        resources->skinInfo->GetDataByname(resources->PlayerData().skinName());
     SetSkin(dynamic_cast<const SkinData*>(chosen.get()));
 }
 
@@ -72,14 +72,16 @@ void ShopController::SetSkin(const SkinData* skinData) {
     currentSkin = skinData->prefab ? runtime().instantiate(skinData->prefab.path, std::nullopt, std::nullopt,
                                                            playerParent.get())
                                    : nullptr;
-    resources->PlayerData().currentSkin = skinData->name;
+    // A null skin already shows the default one; it stays null until the player picks another.
+    if (resources->PlayerData().skinName() != skinData->name)
+        resources->PlayerData().currentSkin = skinData->name;
     // The outfit shop's picks show on the displayed skin: the profile on the anchor dresses it.
     if (auto* outfit = playerParent->sceneObject().getComponent<HandleMaterials>(); outfit && currentSkin)
         outfit->DressSkin(currentSkin.get());
 
     if (resources->weaponInfo) {
         const std::shared_ptr<ShopItemData> held =
-            resources->weaponInfo->GetDataByname(resources->PlayerData().currentWeapon);
+            resources->weaponInfo->GetDataByname(resources->PlayerData().weaponName());
         SetWeapon(dynamic_cast<const WeaponData*>(held.get()));
     }
     if (currentSkin)
@@ -101,7 +103,8 @@ void ShopController::SetWeapon(const WeaponData* weaponData) {
     if (auto* held = hand->sceneObject().getComponentInChildren<WeaponStas>(true))
         runtime().destroy(&held->sceneObject());
     if (weaponData->prefab) runtime().instantiate(weaponData->prefab.path, std::nullopt, std::nullopt, hand);
-    resources->PlayerData().currentWeapon = weaponData->name;
+    if (resources->PlayerData().weaponName() != weaponData->name)
+        resources->PlayerData().currentWeapon = weaponData->name;
 }
 
 void ShopController::ClearChild(engine::Transform* parent) {

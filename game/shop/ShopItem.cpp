@@ -39,6 +39,6 @@ void ShopItem::onUpdate() {
     ResourceManager* resources = ResourceManager::Instance();
     if (!itemData || !resources || !selectMark) return;
     const GameData::PlayerData& inventory = resources->PlayerData();
-    selectMark->sceneObject().setActive(itemData->name == inventory.currentSkin ||
-                                        itemData->name == inventory.currentWeapon);
+    selectMark->sceneObject().setActive(itemData->name == inventory.skinName() ||
+                                        itemData->name == inventory.weaponName());
 }

@@ -47,5 +47,5 @@ void UIShopOperations::ReturnToHome() {
         return;
     }
     // Outside a room the networking service's level load is a plain scene load.
-    runtime().loadScene("New Level " + profile->data.lastLevel);
+    runtime().loadScene("New Level " + std::to_string(profile->data.unlockedLevel()));
 }

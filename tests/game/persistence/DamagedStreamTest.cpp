@@ -98,13 +98,8 @@ const DamageCase kCases[] = {
      NrbfErrorCode::WrongShape},
     {"list size beyond its array", "data_default.bin", [](Bytes& x) { patch(x, kItemsRef, 5, le(5)); },
      NrbfErrorCode::WrongShape},
-    {"null string member", "player_default.bin",
-     [](Bytes& x) {
-         x.resize(x.size() - 11);  // drop the weapon string and the end
-         x.push_back(0x0A);
-         x.push_back(0x0B);
-     },
-     NrbfErrorCode::WrongShape},
+    {"null level entry inside the list's size", "data_default.bin",
+     [](Bytes& x) { patch(x, kItemsRef, 5, le(2)); }, NrbfErrorCode::WrongShape},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -153,21 +148,37 @@ TEST(DamagedStreamLimits, NestingBeyondTheLimitIsRefused) {
     w.messageEnd();
     NrbfResult<SavedRecord> result = SaveDecoder::decode(w.take());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().code, NrbfErrorCode::LimitExceeded);
+    EXPECT_EQ(result.error().code, NrbfErrorCode::NestingLimitExceeded);
+    EXPECT_EQ(result.error().message().rfind("nesting limit exceeded at offset ", 0), 0u)
+        << result.error().message();
 }
 
-TEST(DamagedStreamLimits, LimitsOnObjectsValuesAndSizeAreEnforced) {
-    const Bytes bytes = fixture("data_level3.bin");
-    NrbfLimits fewObjects;
+TEST(DamagedStreamLimits, EachLimitOnObjectsValuesAndSizeIsNamedWhenItStopsTheRead) {
+    struct Case {
+        const char* name;
+        NrbfLimits limits;
+        NrbfErrorCode expected;
+        const char* message;
+    };
+    NrbfLimits fewObjects, fewValues, shortStreams, shallow;
     fewObjects.maxObjects = 5;
-    NrbfLimits fewValues;
     fewValues.maxValues = 8;
-    NrbfLimits shortStreams;
     shortStreams.maxStreamBytes = 100;
-    for (const NrbfLimits& limits : {fewObjects, fewValues, shortStreams}) {
-        NrbfResult<SavedRecord> result = SaveDecoder::decode(bytes, limits);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().code, NrbfErrorCode::LimitExceeded);
+    shallow.maxDepth = 0;  // the profile's strings lie inline in its class record
+    const Case cases[] = {
+        {"objects", fewObjects, NrbfErrorCode::ObjectLimitExceeded, "object limit exceeded"},
+        {"values", fewValues, NrbfErrorCode::ValueBudgetExceeded, "value budget exceeded"},
+        {"stream size", shortStreams, NrbfErrorCode::StreamLimitExceeded, "stream size limit exceeded"},
+        {"nesting", shallow, NrbfErrorCode::NestingLimitExceeded, "nesting limit exceeded"},
+    };
+    const Bytes bytes = fixture("data_level3.bin");
+    ASSERT_TRUE(SaveDecoder::decode(bytes).ok());
+    for (const Case& c : cases) {
+        NrbfResult<SavedRecord> result = SaveDecoder::decode(bytes, c.limits);
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.error().code, c.expected) << c.name << ": " << result.error().message();
+        EXPECT_EQ(result.error().message().rfind(std::string(c.message) + " at offset ", 0), 0u)
+            << c.name << ": " << result.error().message();
     }
 }
 
@@ -183,5 +194,7 @@ TEST(DamagedStreamLimits, ManyHugeNullArraysStopAtTheValueBudget) {
     w.messageEnd();
     NrbfResult<SavedRecord> result = SaveDecoder::decode(w.take());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().code, NrbfErrorCode::LimitExceeded);
+    EXPECT_EQ(result.error().code, NrbfErrorCode::ValueBudgetExceeded);
+    EXPECT_EQ(result.error().message().rfind("value budget exceeded at offset ", 0), 0u)
+        << result.error().message();
 }

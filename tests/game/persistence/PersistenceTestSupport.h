@@ -1,4 +1,5 @@
 #pragma once
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,13 +10,19 @@
 #include <vector>
 
 #include "engine/platform/DataPath.h"
-#include "support/TempDataDir.h"
 #include "game/persistence/SaveEncoder.h"
+#include "support/TempDataDir.h"
 
 namespace persistence_test {
 
+// The save files written by an independent implementation, kept in tests/fixtures/nrbf.
+inline std::string fixturePath(const std::string& name) {
+    return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/nrbf/" + name;
+}
+
 inline std::vector<std::uint8_t> fixture(const std::string& name) {
-    std::ifstream in(std::string(VAULTRUN_TESTS_DIR) + "/fixtures/nrbf/" + name, std::ios::binary);
+    std::ifstream in(fixturePath(name), std::ios::binary);
+    if (!in) ADD_FAILURE() << "no fixture " << fixturePath(name);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

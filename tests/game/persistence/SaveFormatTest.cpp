@@ -1,9 +1,12 @@
 // The stored records against the files written by an independent implementation, and round trips.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "PersistenceTestSupport.h"
-#include "game/persistence/SaveDecoder.h"
 #include "game/persistence/NrbfWriter.h"
+#include "game/persistence/SaveDecoder.h"
 #include "game/persistence/SaveEncoder.h"
 
 using namespace persistence_test;
@@ -226,4 +229,129 @@ TEST(SaveFormat, OtherValidEncodingsOfSettingsAndInventoryAreAccepted) {
     p.reference(10);
     p.messageEnd();
     EXPECT_EQ(decodeAs<GameData::PlayerData>(p.take()), (GameData::PlayerData{77, "Same", "Same"}));
+}
+
+TEST(SaveFormat, NullTextFixturesReadAsNullAndRewriteByteForByte) {
+    const auto profileBytes = fixture("data_null_text.bin");
+    const Data d = decodeAs<Data>(profileBytes);
+    EXPECT_EQ(d.username, std::nullopt);
+    EXPECT_EQ(d.skinMaterial, "PlayerMainMaterial");
+    EXPECT_EQ(d.shirtMaterial, "TottalyTransparent");
+    EXPECT_EQ(d.shortMaterial, std::nullopt);
+    EXPECT_EQ(d.lastLevel, "4");
+    EXPECT_EQ(bestTimes(d), (std::vector<std::string>{"0", "12.75", "0", "0"}));
+    EXPECT_EQ(SaveEncoder::encode(d, gameLibrary()), profileBytes);
+
+    const auto inventoryBytes = fixture("player_null_weapon.bin");
+    const auto p = decodeAs<GameData::PlayerData>(inventoryBytes);
+    EXPECT_EQ(p.currentSkin, "Jones");
+    EXPECT_EQ(p.currentWeapon, std::nullopt);
+    EXPECT_EQ(SaveEncoder::encode(p, gameLibrary()), inventoryBytes);
+}
+
+TEST(SaveFormat, EveryTextMemberMayBeNullAndThenReadsAsItsDefault) {
+    struct Case {
+        const char* member;
+        std::function<void(SavedRecord&)> clear;
+        std::function<std::string(const SavedRecord&)> used;  // what the game takes from it
+        std::string expected;
+    };
+    auto profile = [](const SavedRecord& r) -> const Data& { return std::get<Data>(r); };
+    auto inventory = [](const SavedRecord& r) -> const GameData::PlayerData& {
+        return std::get<GameData::PlayerData>(r);
+    };
+    const Case cases[] = {
+        {"username", [](SavedRecord& r) { std::get<Data>(r).username.reset(); },
+         [&](const SavedRecord& r) { return profile(r).shownUsername(); }, "username"},
+        {"skinMaterial", [](SavedRecord& r) { std::get<Data>(r).skinMaterial.reset(); },
+         [&](const SavedRecord& r) { return profile(r).skinMaterialName(); }, "PlayerMainMaterial"},
+        {"shirtMaterial", [](SavedRecord& r) { std::get<Data>(r).shirtMaterial.reset(); },
+         [&](const SavedRecord& r) { return profile(r).shirtMaterialName(); }, "TottalyTransparent"},
+        {"shortMaterial", [](SavedRecord& r) { std::get<Data>(r).shortMaterial.reset(); },
+         [&](const SavedRecord& r) { return profile(r).shortMaterialName(); }, "TottalyTransparent"},
+        // The level the entry list reaches.
+        {"lastLevel", [](SavedRecord& r) { std::get<Data>(r).lastLevel.reset(); },
+         [&](const SavedRecord& r) { return std::to_string(profile(r).unlockedLevel()); }, "3"},
+        {"bestTime",
+         [](SavedRecord& r) { std::get<Data>(r).levelsUnlocked[1] = LevelItemData(std::nullopt); },
+         [&](const SavedRecord& r) { return profile(r).levelsUnlocked[1].GetBestTime(); }, "0"},
+        {"currentSkin", [](SavedRecord& r) { std::get<GameData::PlayerData>(r).currentSkin.reset(); },
+         [&](const SavedRecord& r) { return inventory(r).skinName(); }, "Jones"},
+        {"currentWeapon", [](SavedRecord& r) { std::get<GameData::PlayerData>(r).currentWeapon.reset(); },
+         [&](const SavedRecord& r) { return inventory(r).weaponName(); }, "Hand"},
+    };
+    const Data level3 = decodeAs<Data>(fixture("data_level3.bin"));
+    const GameData::PlayerData ninja{5, "Ninja", "Katana"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        SavedRecord record =
+            std::string(c.member).rfind("current", 0) == 0 ? SavedRecord(ninja) : SavedRecord(level3);
+        const SavedRecord before = record;
+        c.clear(record);
+        ASSERT_NE(record, before);
+        const auto bytes = SaveEncoder::encode(record, gameLibrary());
+        NrbfResult<SavedRecord> back = SaveDecoder::decode(bytes);
+        ASSERT_TRUE(back.ok()) << back.error().message();
+        EXPECT_EQ(back.value(), record);
+        EXPECT_EQ(c.used(back.value()), c.expected);
+        // Written as one null record where the string was.
+        EXPECT_EQ(SaveEncoder::encode(back.value(), gameLibrary()), bytes);
+    }
+}
+
+// Many generated records, from a fixed seed, through our writer and back: nulls anywhere a text may
+// be one, text shared between members, text of every length up to the reader's limit, long lists with
+// spare capacity and any change counter.
+TEST(SaveFormat, GeneratedRecordsRoundTrip) {
+    std::mt19937 rng(20240611);
+    auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    const std::vector<std::string> odd = {"",        " ",
+                                          "0",       "null",
+                                          "Zoë",     "名前",
+                                          "✓🏁",      std::string(3, '\0'),
+                                          "a\tb\nc", "\x7f",
+                                          "-1",      "1e5",
+                                          "12.50",   "TottalyTransparent"};
+    auto text = [&]() -> StoredText {
+        switch (pick(6)) {
+            case 0:
+                return std::nullopt;
+            case 1:
+                return odd[std::size_t(pick(int(odd.size())))];
+            case 2:
+                return std::string(std::size_t(pick(300)), char('a' + pick(26)));
+            case 3:
+                return std::string(NrbfLimits{}.maxStringBytes - std::size_t(pick(2)), 'x');
+            default:
+                return std::to_string(pick(100000));
+        }
+    };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        SavedRecord record;
+        switch (pick(3)) {
+            case 0: {
+                std::vector<LevelItemData> items(std::size_t(pick(5) == 0 ? pick(3000) : pick(12)),
+                                                 LevelItemData(std::nullopt));
+                for (LevelItemData& item : items) item = LevelItemData(text());
+                const auto size = std::int32_t(items.size());
+                Data d(text(), text(), text(), text(), text(),
+                       StoredList<LevelItemData>(std::move(items), size + pick(40), std::int32_t(rng())));
+                if (pick(2)) d.shortMaterial = d.shirtMaterial;  // the same text twice
+                record = d;
+                break;
+            }
+            case 1:
+                record = GameData::PlayerData{std::int32_t(rng()), text(), text()};
+                break;
+            default:
+                record = GameData::SettingData{pick(2) == 1, pick(2) == 1, std::int32_t(rng()),
+                                               std::int32_t(rng())};
+        }
+        const auto bytes = SaveEncoder::encode(record, gameLibrary());
+        NrbfResult<SavedRecord> back = SaveDecoder::decode(bytes);
+        ASSERT_TRUE(back.ok()) << back.error().message();
+        ASSERT_EQ(back.value(), record);
+        ASSERT_EQ(SaveEncoder::encode(back.value(), gameLibrary()), bytes);
+    }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/persistence/Constant.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveNotices.h"
 #include "game/persistence/SaveSystem.h"
 
 using namespace persistence_test;
@@ -82,23 +83,6 @@ TEST_F(SaveSystemTest, SavedSettingsComeBack) {
     EXPECT_TRUE(std::get<GameData::SettingData>(*back).isSfx);
 }
 
-TEST_F(SaveSystemTest, UnreadableFilesGiveDefaultsAndStayOnDiskUntilTheNextSave) {
-    const Bytes garbage{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
-    writeBytes(dir.path() / "Brindlemoorseting.dat", garbage);
-    EXPECT_FALSE(SaveSystem::LoadData(Constant::SETTING_DATA_FILE).has_value());
-
-    fs::create_directories(dir.path() / "Brindlemoor");
-    writeBytes(SaveSystem::playerSaveFile(), garbage);
-    EXPECT_EQ(SaveSystem::LoadPlayerData(), Data());
-    EXPECT_EQ(fileBytes(SaveSystem::playerSaveFile()), garbage);
-
-    // A valid file of another record kind is no profile either.
-    writeBytes(SaveSystem::playerSaveFile(), fixture("player_default.bin"));
-    EXPECT_EQ(SaveSystem::LoadPlayerData(), Data());
-    EXPECT_EQ(fileBytes(SaveSystem::playerSaveFile()), fixture("player_default.bin"));
-    EXPECT_FALSE(engine::Log::contains("doesn't exist PlayerData"));
-}
-
 TEST_F(SaveSystemTest, ThreeLevelProfileIsReadFromDisk) {
     fs::create_directories(dir.path() / "Brindlemoor");
     writeBytes(SaveSystem::playerSaveFile(), fixture("data_level3.bin"));
@@ -128,16 +112,24 @@ TEST_F(SaveSystemTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(fileBytes(SaveSystem::playerSaveFile()), before);
-    EXPECT_EQ(folderEntries(SaveSystem::saveFolder()), std::vector<std::string>{"PlayerData.saved"});
+    EXPECT_EQ(fileBytes(SaveSystem::backupOf(SaveSystem::playerSaveFile())), before);
+    EXPECT_EQ(folderEntries(SaveSystem::saveFolder()),
+              (std::vector<std::string>{"PlayerData.saved", "PlayerData.saved.backup"}));
     bool loggedError = false;
     for (const engine::LogEntry& e : engine::Log::entries())
         loggedError |= e.level == engine::LogLevel::Error && e.text.find("previous file kept") != std::string::npos;
     EXPECT_TRUE(loggedError);
-
-    // Without the limit the same save goes through and leaves no temporary file.
-    SaveSystem::SavePlayerData(bigger);
+    EXPECT_EQ(SaveNotices::failures(),
+              std::vector<std::string>{"Your progress could not be saved (File too large)."});
+    // The profile that could not be written is what the game goes on with.
     EXPECT_EQ(SaveSystem::LoadPlayerData(), bigger);
-    EXPECT_EQ(folderEntries(SaveSystem::saveFolder()), std::vector<std::string>{"PlayerData.saved"});
+
+    // Without the limit the next save goes through and leaves no temporary file.
+    SaveSystem::SavePlayerData(bigger);
+    EXPECT_TRUE(SaveNotices::allSaved());
+    EXPECT_EQ(fileBytes(SaveSystem::playerSaveFile()), SaveEncoder::encode(bigger, gameLibrary()));
+    EXPECT_EQ(folderEntries(SaveSystem::saveFolder()),
+              (std::vector<std::string>{"PlayerData.saved", "PlayerData.saved.backup"}));
 }
 
 TEST_F(SaveSystemTest, SaveFileReportsFoldersThatCannotBeWrittenOrRead) {

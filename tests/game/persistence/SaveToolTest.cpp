@@ -1,5 +1,6 @@
 // The vaultrun-save tool as a user runs it: real files, real process, exit codes and output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -33,10 +34,6 @@ protected:
         };
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
     }
-    std::string fixturePath(const std::string& name) {
-        return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/nrbf/" + name;
-    }
-
     TempDataDir dir;
 };
 
@@ -49,8 +46,15 @@ TEST_F(SaveToolTest, DumpPrintsEachRecordAsOneJsonObject) {
         {"data_level3.bin",
          R"({"type":"Data","username":"Runner","skinMaterial":"PlayerMainMaterial","shirtMaterial":"ShirtRed",)"
          R"("shortMaterial":"ShortsBlue","lastLevel":"3","levelsUnlocked":["0","41.50","0"]})"},
-        {"setting_music_off.bin", R"({"type":"SettingData","isBgm":false,"isSfx":true,"skybox":0,"enviroment":0})"},
-        {"player_default.bin", R"({"type":"PlayerData","money":0,"currentSkin":"Jones","currentWeapon":"Hand"})"},
+        {"setting_music_off.bin",
+         R"({"type":"SettingData","isBgm":false,"isSfx":true,"skybox":0,"enviroment":0})"},
+        {"player_default.bin",
+         R"({"type":"PlayerData","money":0,"currentSkin":"Jones","currentWeapon":"Hand"})"},
+        {"data_null_text.bin",
+         R"({"type":"Data","username":null,"skinMaterial":"PlayerMainMaterial","shirtMaterial":"TottalyTransparent",)"
+         R"("shortMaterial":null,"lastLevel":"4","levelsUnlocked":["0","12.75","0","0"]})"},
+        {"player_null_weapon.bin",
+         R"({"type":"PlayerData","money":0,"currentSkin":"Jones","currentWeapon":null})"},
     };
     for (const auto& [name, json] : cases) {
         const ToolRun r = run("dump '" + fixturePath(name) + "'");
@@ -60,8 +64,9 @@ TEST_F(SaveToolTest, DumpPrintsEachRecordAsOneJsonObject) {
 }
 
 TEST_F(SaveToolTest, WriteOfADumpReproducesEveryFixture) {
-    for (const char* name : {"data_default.bin", "data_level3.bin", "player_default.bin", "setting_default.bin",
-                             "setting_music_off.bin"}) {
+    for (const char* name :
+         {"data_default.bin", "data_level3.bin", "data_null_text.bin", "player_default.bin",
+          "player_null_weapon.bin", "setting_default.bin", "setting_music_off.bin"}) {
         const ToolRun dumped = run("dump '" + fixturePath(name) + "'");
         ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
         const fs::path copy = dir.path() / "copy.bin";
@@ -76,20 +81,30 @@ TEST_F(SaveToolTest, BadFilesAndBadJsonExitOneWithOneLine) {
     truncated.resize(300);
     writeBytes(dir.path() / "truncated.bin", truncated);
     writeBytes(dir.path() / "foreign.bin", std::vector<std::uint8_t>{'P', 'K', 3, 4, 0, 0});
+    const fs::path pipe = dir.path() / "pipe.bin";  // opened blocking, this would hang the tool
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const fs::path target = dir.path() / "out.bin";
     const std::pair<std::string, std::string> cases[] = {
         {"dump '" + (dir.path() / "absent.bin").string() + "'", ""},
         {"dump '" + dir.path().string() + "'", ""},
         {"dump '" + (dir.path() / "truncated.bin").string() + "'", ""},
         {"dump '" + (dir.path() / "foreign.bin").string() + "'", ""},
+        {"dump '" + pipe.string() + "'", ""},
+        {"write '" + pipe.string() + "'",
+         R"({"type":"PlayerData","money":1,"currentSkin":"a","currentWeapon":"b"})"},
+        {"write '" + dir.path().string() + "'",
+         R"({"type":"PlayerData","money":1,"currentSkin":"a","currentWeapon":"b"})"},
         {"write '" + target.string() + "'", "{not json"},
         {"write '" + target.string() + "'", R"({"type":"Nope"})"},
-        {"write '" + target.string() + "'", R"({"type":"PlayerData","money":1.5,"currentSkin":"a","currentWeapon":"b"})"},
+        {"write '" + target.string() + "'",
+         R"({"type":"PlayerData","money":1.5,"currentSkin":"a","currentWeapon":"b"})"},
         {"write '" + target.string() + "'",
          R"({"type":"PlayerData","money":4294967296,"currentSkin":"a","currentWeapon":"b"})"},
         {"write '" + target.string() + "'", R"({"type":"SettingData","isBgm":true,"isSfx":true,"skybox":0})"},
         {"write '" + target.string() + "'",
          R"({"type":"SettingData","isBgm":1,"isSfx":true,"skybox":0,"enviroment":0})"},
+        {"write '" + target.string() + "'",
+         R"({"type":"PlayerData","money":1,"currentSkin":7,"currentWeapon":null})"},
         {"write '" + target.string() + "'",
          R"({"type":"Data","username":"u","skinMaterial":"s","shirtMaterial":"t","shortMaterial":"v",)"
          R"("lastLevel":"1","levelsUnlocked":[0],"extra":1})"},
@@ -103,10 +118,24 @@ TEST_F(SaveToolTest, BadFilesAndBadJsonExitOneWithOneLine) {
         EXPECT_TRUE(r.out.empty());
     }
     EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
 }
 
 TEST_F(SaveToolTest, WrongUsageExitsTwo) {
     for (const char* args : {"", "dump", "dump a b", "show x", "write"}) EXPECT_EQ(run(args).exitCode, 2) << args;
+}
+
+TEST_F(SaveToolTest, NullTextWrittenFromJsonIsANullInTheFile) {
+    const fs::path target = dir.path() / "p.bin";
+    const std::string json =
+        R"({"type":"Data","username":"u","skinMaterial":null,"shirtMaterial":"B","shortMaterial":"B",)"
+        R"("lastLevel":null,"levelsUnlocked":[null,"3.00"]})";
+    ASSERT_EQ(run("write '" + target.string() + "'", json).exitCode, 0);
+    Data expected("u", std::nullopt, "B", "B", std::nullopt, {});
+    expected.levelsUnlocked.add(LevelItemData(std::nullopt));
+    expected.levelsUnlocked.add(LevelItemData("3.00"));
+    EXPECT_EQ(fileBytes(target), SaveEncoder::encode(expected, gameLibrary()));
+    EXPECT_EQ(run("dump '" + target.string() + "'").out, json + "\n");
 }
 
 TEST_F(SaveToolTest, WrittenProfileIsReadableByTheGame) {

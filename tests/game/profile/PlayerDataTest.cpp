@@ -135,3 +135,71 @@ TEST_F(PlayerDataTest, UpdateLevelItemDataTimeKeepsTheBestTime) {
         EXPECT_EQ(bestTimes(savedProfile()), s.expected) << s.lvl << " " << s.time;
     }
 }
+
+TEST_F(PlayerDataTest, NullTextFieldsAreWornAsTheirDefaultsAndStayNullUntilChanged) {
+    std::filesystem::create_directories(SaveSystem::saveFolder());
+    writeBytes(SaveSystem::playerSaveFile(), fixture("data_null_text.bin"));
+    Racer local = racer("Player");
+    EXPECT_EQ(local.data->username, "username");
+    EXPECT_EQ(local.slot(0), "PlayerMainMaterial");
+    EXPECT_EQ(local.slot(1), "TottalyTransparent");  // the null shorts
+    EXPECT_EQ(local.slot(2), "TottalyTransparent");
+    for (const engine::LogEntry& e : engine::Log::entries())
+        EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+
+    // Unlocking a level writes the nulls back as nulls.
+    local.data->UpdateLevelData("5");
+    Data saved = savedProfile();
+    EXPECT_EQ(saved.username, std::nullopt);
+    EXPECT_EQ(saved.shortMaterial, std::nullopt);
+    EXPECT_EQ(saved.lastLevel, "5");
+    EXPECT_EQ(saved.levelsUnlocked.size(), 5);
+
+    // A pick of the player's own replaces the null.
+    local.data->SetShortMaterial(runtime.assets().load<engine::Material>("PlMaterials/ShortsBlack"));
+    saved = savedProfile();
+    EXPECT_EQ(saved.shortMaterial, "ShortsBlack");
+    EXPECT_EQ(saved.username, std::nullopt);
+}
+
+TEST_F(PlayerDataTest, ANullLevelOrBestTimeCountsAsTheLevelTheListReachesAndNoBestTime) {
+    Data d("Ann", "PlayerMainMaterial", "ShirtRed", "ShortsBlue", std::nullopt, {});
+    for (int i = 0; i < 3; ++i) d.levelsUnlocked.add(LevelItemData(std::nullopt));
+    SaveSystem::SavePlayerData(d);
+    Racer local = racer("Player");
+    local.data->UpdateLevelData("3");
+    EXPECT_EQ(savedProfile(), d);  // level 3 is unlocked already
+    local.data->UpdateLevelItemDataTime(2, 20.5f);
+    EXPECT_EQ(bestTimes(savedProfile()), (std::vector<std::string>{"0", "20.50", "0"}));
+    local.data->UpdateLevelData("4");
+    EXPECT_EQ(savedProfile().lastLevel, "4");
+    EXPECT_EQ(savedProfile().levelsUnlocked.size(), 4);
+}
+
+TEST_F(PlayerDataTest, ALastLevelThatIsNoNumberCountsAsTheLevelTheEntriesReachAndIsWrittenAsANumber) {
+    for (const char* odd : {"abc", "", " 3", "3 ", "1e5", "-2", "+3", "0x3", "99999999999999999999", "٣"}) {
+        SCOPED_TRACE(odd);
+        TempDataDir fresh;
+        engine::Log::clear();
+        Data d("Ann", "PlayerMainMaterial", "ShirtRed", "ShortsBlue", odd, {});
+        for (int i = 0; i < 3; ++i) d.levelsUnlocked.add(LevelItemData("0"));
+        SaveSystem::SavePlayerData(d);
+        Racer local = racer("Player");
+        EXPECT_EQ(local.data->data.unlockedLevel(), 3);
+        bool warned = false;
+        for (const engine::LogEntry& e : engine::Log::entries())
+            warned |= e.level == engine::LogLevel::Warning &&
+                      e.text.find("is no level number") != std::string::npos;
+        EXPECT_TRUE(warned);
+
+        // A victory on a level already unlocked writes the number the text was read as.
+        local.data->UpdateLevelData("2");
+        EXPECT_EQ(savedProfile().lastLevel, "3");
+        EXPECT_EQ(savedProfile().levelsUnlocked.size(), 3);
+        local.data->UpdateLevelData("4");
+        EXPECT_EQ(savedProfile().lastLevel, "4");
+        EXPECT_EQ(savedProfile().levelsUnlocked.size(), 4);
+    }
+    // With no entries either, level 1.
+    EXPECT_EQ(Data("a", "b", "c", "d", "x", {}).unlockedLevel(), 1);
+}

@@ -97,3 +97,12 @@ TEST_F(ResourceManagerTest, OneInstanceSurvivesSceneLoadsWithItsState) {
     EXPECT_FALSE(manager->SettingData().isSfx);  // not loaded again
     EXPECT_EQ(runtime.find("Copy"), nullptr);
 }
+
+TEST_F(ResourceManagerTest, ANullWeaponMeansBareHandsAndIsSavedBackAsNull) {
+    writeBytes(dir.path() / "Brindlemoorplayer.dat", fixture("player_null_weapon.bin"));
+    ResourceManager* manager = started();
+    EXPECT_EQ(manager->PlayerData().currentWeapon, std::nullopt);
+    EXPECT_EQ(manager->PlayerData().weaponName(), "Hand");
+    manager->SavePlayerData();
+    EXPECT_EQ(fileBytes(dir.path() / "Brindlemoorplayer.dat"), fixture("player_null_weapon.bin"));
+}

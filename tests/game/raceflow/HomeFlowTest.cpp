@@ -1,9 +1,11 @@
 // The road into a level from the boot scene: the home screen, the offline launcher, the redirect scenes,
 // the buttons whose scenes do not exist yet, and the privacy page.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,9 @@
 #include "RaceFlowFixture.h"
 #include "engine/net/NetworkService.h"
 #include "engine/platform/Browser.h"
+#include "engine/ui/Text.h"
+#include "game/persistence/Constant.h"
+#include "game/persistence/SaveSystem.h"
 #include "game/raceflow/GameManager.h"
 
 using namespace raceflow_test;
@@ -279,4 +284,58 @@ TEST(HomeFlow, TheBrowserOpensOnlyWebAddresses) {
     EnvVar browser("VAULTRUN_BROWSER", "/nonexistent/opener");
     EXPECT_FALSE(engine::Browser::openUrl("https://example.com"));
     engine::Log::setEcho(true);
+}
+
+TEST(HomeFlow, AProgressFileThatCannotBeReadIsToldOnceOnTheHomeScreen) {
+    Game game;
+    fs::create_directories(game.data.playerSaveFile().parent_path());
+    std::filesystem::copy_file(fs::path(VAULTRUN_TESTS_DIR) / "fixtures/nrbf/data_level3.bin",
+                               game.data.playerSaveFile().string() + ".backup");
+    std::ofstream(game.data.playerSaveFile()) << "not a save";
+    ASSERT_TRUE(game.rt.loadScene(0));
+    game.host.runFrames(4);
+    ASSERT_EQ(game.rt.activeScene().name, "_PreLoadScene");
+
+    const std::string notice = "HomeCanvas/SaveNoticeHolder/SaveNotice";
+    ASSERT_TRUE(game.active(notice));
+    const std::string text = game.component<engine::ui::Text>(notice + "/Message")->text();
+    EXPECT_EQ(
+        text.rfind("Your progress could not be read, so the last good copy is used. The unreadable file is "
+                   "kept as PlayerData.saved.damaged-",
+                   0),
+        0u)
+        << text;
+    EXPECT_EQ(SaveSystem::LoadPlayerData().lastLevel, "3");
+
+    game.tapOn(notice);
+    EXPECT_FALSE(game.active(notice));
+    // Told once: the next visit of the home screen has nothing to say.
+    game.load("_PreLoadScene");
+    EXPECT_FALSE(game.active(notice));
+}
+
+TEST(HomeFlow, ASaveThatFailsAtTheFinishIsToldOnTheFinishScreen) {
+    Home home;
+    home.load("Level_1");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    GameManager::Instance()->EndGame(true);  // unlocks level 2, which cannot be written
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    home.host.runFrames(1);
+
+    const std::string notice = screen("SaveNoticeHolder/SaveNotice");
+    EXPECT_TRUE(home.active(screen("FinishScreen")));
+    ASSERT_TRUE(home.active(notice));
+    EXPECT_EQ(home.component<engine::ui::Text>(notice + "/Message")->text(),
+              "Your progress could not be saved (File too large).");
+    // The next save goes through, and the notice goes.
+    SaveSystem::SaveData(GameData::SettingData{}, Constant::SETTING_DATA_FILE);
+    home.host.runFrames(1);
+    EXPECT_FALSE(home.active(notice));
+    EXPECT_EQ(SaveSystem::LoadPlayerData().lastLevel, "2");
 }

@@ -66,7 +66,7 @@ TEST(CatalogueContent, SkinsStartWithJonesAndAreDistinctFigures) {
     ASSERT_EQ(skins->skins.size(), 5u);
     EXPECT_EQ(skins->skins[0]->name, "Jones");
     // The inventory's default choice is a real entry, not a fallback.
-    EXPECT_EQ(skins->GetDataByname(GameData::PlayerData{}.currentSkin), skins->skins[0]);
+    EXPECT_EQ(skins->GetDataByname(GameData::PlayerData{}.skinName()), skins->skins[0]);
 
     std::set<std::string> names;
     std::vector<std::set<std::string>> palettes;
@@ -98,7 +98,7 @@ TEST(CatalogueContent, WeaponsStartWithBareHandsAndCarryWhatTheFightNeeds) {
     ASSERT_EQ(weapons->weapons.size(), 4u);
     EXPECT_EQ(weapons->weapons[0]->name, "Hand");
     EXPECT_FALSE(weapons->weapons[0]->prefab);
-    EXPECT_EQ(weapons->GetDataByname(GameData::PlayerData{}.currentWeapon), weapons->weapons[0]);
+    EXPECT_EQ(weapons->GetDataByname(GameData::PlayerData{}.weaponName()), weapons->weapons[0]);
 
     int modelled = 0;
     std::set<std::string> names;

@@ -132,6 +132,26 @@ TEST_F(ShopScreenTest, ChoosingTheSameTileTwiceCreatesTheModelAndWeaponAgain) {
     EXPECT_EQ(held(*shop).size(), 1u);
 }
 
+TEST_F(ShopScreenTest, ANullChoiceShowsTheDefaultAndStaysNullUntilAnotherIsPicked) {
+    GameData::PlayerData saved;
+    saved.currentSkin.reset();
+    saved.currentWeapon.reset();
+    ResourceManager* resources = holder(&saved);
+    ShopController* shop = openShop();
+    ASSERT_TRUE(shop && shop->currentSkin);
+    EXPECT_EQ(shop->currentSkin->name(), "Jones");
+    EXPECT_TRUE(marked(tile(shop->skinParent.get(), "Jones")));
+    EXPECT_TRUE(marked(tile(shop->weaponParent.get(), "Hand")));
+    shop->QuitShop();
+    EXPECT_EQ(storedInventory(), saved);
+
+    tile(shop->weaponParent.get(), "Bat")->SetData();
+    shop->QuitShop();
+    EXPECT_EQ(storedInventory().currentWeapon, "Bat");
+    EXPECT_EQ(storedInventory().currentSkin, std::nullopt);
+    EXPECT_EQ(resources->PlayerData().weaponName(), "Bat");
+}
+
 TEST_F(ShopScreenTest, QuitShopSavesTheChoiceAndLoadsTheCurrentLevel) {
     ResourceManager* resources = holder();
     resources->currentLevel = 3;
