@@ -21,6 +21,7 @@ class GlRenderer;
 // view; closing the window or Escape ends run().
 class WindowHost {
 public:
+    // The runtime outlives the host.
     WindowHost(Runtime& runtime, WindowOptions options);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
