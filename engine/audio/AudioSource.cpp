@@ -6,6 +6,7 @@
 #include "engine/audio/AudioMixerGroupCodec.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 

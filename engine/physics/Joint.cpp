@@ -1,6 +1,7 @@
 #include "engine/physics/Joint.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/tween/Tween.h"

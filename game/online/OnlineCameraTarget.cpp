@@ -2,6 +2,7 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"

@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Input.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Log.h"

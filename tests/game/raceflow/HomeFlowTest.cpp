@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RaceFlowFixture.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/net/NetworkService.h"
 #include "engine/platform/Browser.h"
 #include "game/raceflow/GameManager.h"
