@@ -9,11 +9,13 @@ namespace engine {
 class Animator;
 class Runtime;
 
-// Evaluates every enabled animator on an active object once per frame, in step 9 (Runtime::frame),
+// Evaluates every enabled animator on an active object once per frame, in step 10 (Runtime::frame),
 // in the order they were enabled. Animators register themselves while enabled; reach it with
 // Runtime::system<AnimationSystem>().
 class AnimationSystem : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::AnimationSystem;
+
     explicit AnimationSystem(Runtime& runtime) : runtime_(runtime) {}
 
     void add(Animator* animator);

@@ -18,7 +18,7 @@ struct AnimatorState;
 struct AnimatorTransition;
 struct ClipEvent;
 
-// Plays an animator graph on the bones below its object. Evaluated by AnimationSystem in step 9 of
+// Plays an animator graph on the bones below its object. Evaluated by AnimationSystem in step 10 of
 // the frame (Runtime::frame), while enabled on an active object; each evaluation, in this order:
 //  1. the first evaluation enters the graph's default state; a pending play() switches state;
 //  2. transitions: the any-state list, then the current state's own, in file order; the first whose
@@ -88,7 +88,7 @@ public:
     // default state with default parameters.
     void rebind();
 
-    // One evaluation (AnimationSystem, step 9). `dt` is the frame's game or real delta as chosen.
+    // One evaluation (AnimationSystem, step 10). `dt` is the frame's game or real delta as chosen.
     void evaluate(float dt);
 
     void describe(Fields& f) override;

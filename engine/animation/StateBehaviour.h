@@ -23,7 +23,7 @@ struct AnimatorStateInfo {
 };
 
 // Code attached to a state of an animator graph, named by class in the graph file. Each animator
-// gets its own instance of every behaviour of its graph. Called in step 9 of the frame, only while
+// gets its own instance of every behaviour of its graph. Called in step 10 of the frame, only while
 // the animator is enabled on an active object:
 // - onStateEnter: in the frame a transition (or the first evaluation, or play) enters the state,
 //   right after onStateExit of the state that was left;

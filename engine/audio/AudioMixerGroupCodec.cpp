@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixerGroupCodec.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine {
 

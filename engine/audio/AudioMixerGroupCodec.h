@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/audio/AudioMixerGroup.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldsFwd.h"
 
 namespace engine {
 

@@ -29,8 +29,8 @@ AudioDevice& AudioSystem::device() {
     return *device_;
 }
 
-void AudioSystem::advanceTweens(float dt, float unscaledDt) {
-    // Step 8 is the one hook with the frame's real time; a null device keeps pace with it here.
+void AudioSystem::advanceAudio(float unscaledDt) {
+    // A null device keeps pace with the frame's real time.
     if (device_ && device_->isNull()) device_->advance(unscaledDt);
 }
 

@@ -6,7 +6,7 @@ namespace engine {
 
 class VirtualCamera;
 
-// Sits on the main camera object and places it where the live virtual camera says, in step 10 of the
+// Sits on the main camera object and places it where the live virtual camera says, in step 11 of the
 // frame after late ticks and after every virtual camera has updated (Runtime::frame). The live camera
 // is the enabled one on an active object with the highest priority (ties: the most recently enabled).
 // When it changes, the view blends from what was shown over "blendTime" seconds (ease in and out);
@@ -26,7 +26,7 @@ public:
     // What the brain showed last; valid once a camera has been live.
     const CameraPose& output() const { return output_; }
 
-    // One update (CameraSystem, step 10).
+    // One update (CameraSystem, step 11).
     void updateBrain(VirtualCamera* candidate, float dt, float unscaledDt);
 
     void describe(Fields& f) override;

@@ -10,11 +10,13 @@ class CameraBrain;
 class Runtime;
 class VirtualCamera;
 
-// Places cameras in step 10 of the frame (Runtime::frame): first every enabled virtual camera
+// Places cameras in step 11 of the frame (Runtime::frame): first every enabled virtual camera
 // updates, then every brain shows the live one. Virtual cameras and brains register themselves while
 // enabled on an active object; reach it with Runtime::system<CameraSystem>().
 class CameraSystem : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::CameraSystem;
+
     explicit CameraSystem(Runtime& runtime) : runtime_(runtime) {}
 
     void add(VirtualCamera* camera);

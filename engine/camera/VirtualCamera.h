@@ -13,7 +13,7 @@ enum class FollowBinding {
 
 // A camera placement the camera brain may show: it moves its own transform to its follow target plus
 // an offset (with per-axis damping) and turns it towards its look-at target (with aim damping); the
-// noise stage shakes what it shows. Updated by CameraSystem in step 10 of the frame, after late ticks
+// noise stage shakes what it shows. Updated by CameraSystem in step 11 of the frame, after late ticks
 // (Runtime::frame), while enabled on an active object; with no follow (look-at) target it keeps its
 // transform's position (rotation) as it is, so it may be placed by hand or by tweens. The brain shows
 // the enabled camera with the highest priority; among equals the most recently enabled.
@@ -52,7 +52,7 @@ public:
     // The next update goes straight to the targets, without damping.
     void snap() { valid_ = false; }
 
-    // One update (CameraSystem, step 10).
+    // One update (CameraSystem, step 11).
     void updateCamera(float dt);
     unsigned long long enableStamp() const { return enableStamp_; }
 

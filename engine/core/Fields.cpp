@@ -1,5 +1,7 @@
 #include "engine/core/Fields.h"
 
+#include "engine/core/FieldCodecs.h"
+
 #include "engine/core/Assets.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Runtime.h"
@@ -11,6 +13,30 @@ const std::map<const SceneObject*, long long>* g_cloneIds = nullptr;
 
 CloneWriteScope::CloneWriteScope(const std::map<const SceneObject*, long long>* ids) { g_cloneIds = ids; }
 CloneWriteScope::~CloneWriteScope() { g_cloneIds = nullptr; }
+
+// ---------------------------------------------------------------- the visitor
+
+Fields::Fields(Mode mode, Component* target, LoadContext* ctx)
+    : mode_(mode), target_(target), ctx_(ctx), output_(std::make_unique<json>(json::object())) {}
+Fields::~Fields() = default;
+Fields::Fields(Fields&&) noexcept = default;
+Fields& Fields::operator=(Fields&&) noexcept = default;
+
+const json* Fields::take(const char* name) {
+    if (!input_ || !input_->is_object()) return nullptr;
+    auto it = input_->find(name);
+    if (it == input_->end()) return nullptr;
+    consumed_.push_back(name);
+    return &*it;
+}
+
+json& Fields::slot(const char* name) { return (*output_)[name]; }
+
+Fields& Fields::property(const char* name, std::function<json()> get) {
+    entries_.push_back({name, "property", true});
+    if (mode_ == Mode::Write) (*output_)[name] = get();
+    return *this;
+}
 
 Fields Fields::reader(const json& in, Component* target, LoadContext* ctx) {
     Fields f(Mode::Read, target, ctx);
@@ -31,6 +57,117 @@ const Fields::Entry* Fields::findEntry(const std::string& name) const {
         if (e.name == name) return &e;
     return nullptr;
 }
+
+// ---------------------------------------------------------------- JSON of the built-in field types
+
+namespace fieldjson {
+
+bool isNull(const json& in) { return in.is_null(); }
+
+bool readNumber(const json& in, Number& out, std::string& error) {
+    if (!in.is_number()) {
+        error = "expected a number";
+        return false;
+    }
+    if (in.is_number_unsigned()) {
+        out.kind = Number::Kind::Unsigned;
+        out.unsignedInteger = in.get<unsigned long long>();
+    } else if (in.is_number_integer()) {
+        out.kind = Number::Kind::Integer;
+        out.integer = in.get<long long>();
+    } else {
+        out.kind = Number::Kind::Float;
+        out.floating = in.get<double>();
+    }
+    return true;
+}
+
+bool readBool(const json& in, bool& out, std::string& error) {
+    if (in.is_boolean()) out = in.get<bool>();
+    else if (in.is_number_integer()) out = in.get<int>() != 0;
+    else {
+        error = "expected a boolean";
+        return false;
+    }
+    return true;
+}
+
+bool readEnum(const json& in, int& out, std::string& error) {
+    if (!in.is_number_integer()) {
+        error = "expected an integer";
+        return false;
+    }
+    out = in.get<int>();
+    return true;
+}
+
+bool readString(const json& in, std::string& out, std::string& error) {
+    if (!in.is_string()) {
+        error = "expected a string";
+        return false;
+    }
+    out = in.get<std::string>();
+    return true;
+}
+
+bool readAssetPath(const json& in, bool& isNull, std::string& path, std::string& error) {
+    isNull = in.is_null();
+    if (isNull) return true;
+    if (!in.is_string()) {
+        error = "expected an asset path";
+        return false;
+    }
+    path = in.get<std::string>();
+    return true;
+}
+
+bool readList(const json& in, std::string& error, const std::function<void(size_t)>& resize,
+              const std::function<bool(size_t, const json&, std::string&)>& item) {
+    if (!in.is_array()) {
+        error = "expected a list";
+        return false;
+    }
+    resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        if (!item(i, in[i], error)) {
+            error = "[" + std::to_string(i) + "] " + error;
+            return false;
+        }
+    return true;
+}
+
+std::vector<const json*> methodArguments(const json& args) {
+    std::vector<const json*> list;
+    if (!args.is_array()) {
+        list.push_back(&args);
+        return list;
+    }
+    for (const json& a : args) list.push_back(&a);
+    return list;
+}
+
+void writeNull(json& out) { out = nullptr; }
+void writeBool(json& out, bool value) { out = value; }
+void writeInteger(json& out, long long value) { out = value; }
+void writeUnsigned(json& out, unsigned long long value) { out = value; }
+void writeFloat(json& out, double value) { out = value; }
+void writeString(json& out, const std::string& value) { out = value; }
+
+void writeFloats(json& out, const float* values, int n) {
+    out = json::array();
+    for (int i = 0; i < n; ++i) out.push_back(values[i]);
+}
+
+void writeList(json& out, size_t n, const std::function<void(size_t, json&)>& item) {
+    out = json::array();
+    for (size_t i = 0; i < n; ++i) {
+        json e;
+        item(i, e);
+        out.push_back(std::move(e));
+    }
+}
+
+}  // namespace fieldjson
 
 bool readFloats(const json& in, float* out, int n, std::string& error) {
     if (in.is_object()) {
@@ -59,7 +196,7 @@ bool readFloats(const json& in, float* out, int n, std::string& error) {
     return true;
 }
 
-bool FieldCodec<quat>::read(const json& in, quat& out, LoadContext*, std::string& error) {
+bool FieldIo<quat>::read(const json& in, quat& out, LoadContext*, std::string& error) {
     if (in.is_array() && in.size() == 4) {
         float v[4];
         if (!readFloats(in, v, 4, error)) return false;
@@ -75,12 +212,17 @@ bool FieldCodec<quat>::read(const json& in, quat& out, LoadContext*, std::string
     return true;
 }
 
-json FieldCodec<quat>::write(const quat& v) {
+void FieldIo<quat>::write(const quat& v, json& out) {
     vec3 e = eulerFromQuat(v);
-    return json::array({e.x, e.y, e.z});
+    out = json::array({e.x, e.y, e.z});
 }
 
-bool FieldCodec<TemplateRef>::read(const json& in, TemplateRef& out, LoadContext* ctx, std::string& error) {
+void FieldIo<TemplateRef>::write(const TemplateRef& v, json& out) {
+    if (v.path.empty()) out = nullptr;
+    else out = v.path;
+}
+
+bool FieldIo<TemplateRef>::read(const json& in, TemplateRef& out, LoadContext* ctx, std::string& error) {
     if (in.is_null()) {
         out.path.clear();
         return true;
@@ -176,13 +318,11 @@ bool readRefTarget(const json& in, LoadContext* ctx, std::string& error,
     return true;
 }
 
-json writeRefTarget(const SceneObject* object) {
-    if (!object) return nullptr;
-    if (g_cloneIds) {
-        if (auto it = g_cloneIds->find(object); it != g_cloneIds->end()) return json{{"ref", it->second}};
-        return json{{"live", reinterpret_cast<std::uintptr_t>(object)}};
-    }
-    return object->name();
+void writeRefTarget(const SceneObject* object, json& out) {
+    if (!object) out = nullptr;
+    else if (!g_cloneIds) out = object->name();
+    else if (auto it = g_cloneIds->find(object); it != g_cloneIds->end()) out = json{{"ref", it->second}};
+    else out = json{{"live", reinterpret_cast<std::uintptr_t>(object)}};
 }
 
 std::shared_ptr<Asset> loadAssetByType(const std::type_info& type, const std::string& path, LoadContext* ctx,
@@ -219,10 +359,10 @@ bool readRecord(const json& in, LoadContext* ctx, std::string& error, const std:
     return true;
 }
 
-json writeRecord(const std::function<void(Fields&)>& walk) {
+void writeRecord(const std::function<void(Fields&)>& walk, json& out) {
     Fields f = Fields::writer(nullptr);
     walk(f);
-    return f.output();
+    out = f.output();
 }
 
 void LoadContext::resolve() {

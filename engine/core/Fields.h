@@ -1,11 +1,19 @@
 #pragma once
+// The scene-data visitor (Fields) and the field types it knows, without the JSON library: a
+// component's describe() needs only this header. Field types with a codec of their own (a FieldCodec
+// specialisation, e.g. Generic::Value<T> or FloatRange), and code that builds or reads JSON values
+// itself, include engine/core/FieldCodecs.h.
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -14,10 +22,7 @@ namespace engine {
 class Component;
 class SceneObject;
 class Transform;
-class LoadContext;
 class Asset;
-
-using json = nlohmann::json;
 
 // A spawn template named by its content path (e.g. "templates/Bot").
 struct TemplateRef {
@@ -26,19 +31,54 @@ struct TemplateRef {
     bool operator==(const TemplateRef&) const = default;
 };
 
-// How one field type is stored in scene data. Specialise for new types:
-//   static bool read(const json& in, T& out, LoadContext* ctx, std::string& error);
-//   static json write(const T& value);
-//   static const char* kind();
-template <class T, class Enable = void>
-struct FieldCodec;
-
 // One callable method that scene data may name (button bindings, animation events, scripted calls).
 struct FieldMethod {
     std::string name;
     int arity = 0;
     std::function<bool(Component&, const json& args, LoadContext* ctx, std::string& error)> invoke;
 };
+
+// The JSON work of the field types below, compiled once (Fields.cpp) so that describing fields does not
+// need the JSON library. Reads give the error texts of scene-data faults; writes replace `out`.
+namespace fieldjson {
+// A JSON number as stored: signed, unsigned or floating.
+struct Number {
+    enum class Kind { Integer, Unsigned, Float };
+    Kind kind = Kind::Integer;
+    long long integer = 0;
+    unsigned long long unsignedInteger = 0;
+    double floating = 0;
+    // The number converted to T straight from the stored kind (as nlohmann's get<T>() does).
+    template <class T>
+    T as() const {
+        switch (kind) {
+            case Kind::Unsigned: return static_cast<T>(unsignedInteger);
+            case Kind::Float: return static_cast<T>(floating);
+            default: return static_cast<T>(integer);
+        }
+    }
+};
+bool isNull(const json& in);
+bool readNumber(const json& in, Number& out, std::string& error);
+bool readBool(const json& in, bool& out, std::string& error);
+bool readEnum(const json& in, int& out, std::string& error);
+bool readString(const json& in, std::string& out, std::string& error);
+// A path, or null (isNull set, path untouched).
+bool readAssetPath(const json& in, bool& isNull, std::string& path, std::string& error);
+// A JSON list: `resize` once with its length, then `item` for each element, in order.
+bool readList(const json& in, std::string& error, const std::function<void(size_t)>& resize,
+              const std::function<bool(size_t, const json&, std::string&)>& item);
+// The arguments of a method call: the elements of a list, else the value itself as the one argument.
+std::vector<const json*> methodArguments(const json& args);
+void writeNull(json& out);
+void writeBool(json& out, bool value);
+void writeInteger(json& out, long long value);
+void writeUnsigned(json& out, unsigned long long value);
+void writeFloat(json& out, double value);
+void writeString(json& out, const std::string& value);
+void writeFloats(json& out, const float* values, int n);
+void writeList(json& out, size_t n, const std::function<void(size_t, json&)>& item);
+}  // namespace fieldjson
 
 // The visitor a component's describe() walks. Modes:
 //   Read  - values are taken from a JSON object (missing keys keep the current value)
@@ -54,7 +94,10 @@ public:
         bool readOnly = false;
     };
 
-    Fields(Mode mode, Component* target, LoadContext* ctx = nullptr) : mode_(mode), target_(target), ctx_(ctx) {}
+    Fields(Mode mode, Component* target, LoadContext* ctx = nullptr);
+    ~Fields();
+    Fields(Fields&&) noexcept;
+    Fields& operator=(Fields&&) noexcept;
 
     static Fields reader(const json& in, Component* target, LoadContext* ctx);
     static Fields writer(Component* target);
@@ -62,28 +105,20 @@ public:
 
     template <class T>
     Fields& field(const char* name, T& value) {
-        entries_.push_back({name, FieldCodec<T>::kind(), false});
+        entries_.push_back({name, FieldIo<T>::kind(), false});
         if (mode_ == Mode::Read) {
-            if (input_ && input_->is_object()) {
-                auto it = input_->find(name);
-                if (it != input_->end()) {
-                    consumed_.push_back(name);
-                    std::string error;
-                    if (!FieldCodec<T>::read(*it, value, ctx_, error)) errors_.push_back(std::string(name) + ": " + error);
-                }
+            if (const json* in = take(name)) {
+                std::string error;
+                if (!FieldIo<T>::read(*in, value, ctx_, error)) errors_.push_back(std::string(name) + ": " + error);
             }
         } else if (mode_ == Mode::Write) {
-            output_[name] = FieldCodec<T>::write(value);
+            FieldIo<T>::write(value, slot(name));
         }
         return *this;
     }
 
     // A value readable by scenario dumps, e.g. a property computed from other state.
-    Fields& property(const char* name, std::function<json()> get) {
-        entries_.push_back({name, "property", true});
-        if (mode_ == Mode::Write) output_[name] = get();
-        return *this;
-    }
+    Fields& property(const char* name, std::function<json()> get);
 
     template <class C, class... A>
     Fields& method(const char* name, void (C::*fn)(A...)) {
@@ -109,11 +144,16 @@ public:
     const std::vector<FieldMethod>& methods() const { return methods_; }
     const std::vector<std::string>& errors() const { return errors_; }
     const std::vector<std::string>& consumed() const { return consumed_; }
-    const json& output() const { return output_; }
+    const json& output() const { return *output_; }
     const FieldMethod* findMethod(const std::string& name) const;
     const Entry* findEntry(const std::string& name) const;
 
 private:
+    // Read mode: the input's value under `name` (noted as consumed), or null when there is none.
+    const json* take(const char* name);
+    // Write mode: the output's slot for `name`.
+    json& slot(const char* name);
+
     template <class C, class... A, size_t... I>
     static bool invokeWith(C* self, void (C::*fn)(A...), const json& args, LoadContext* ctx, std::string& error,
                            std::index_sequence<I...>) {
@@ -121,14 +161,14 @@ private:
             (self->*fn)();
             return true;
         } else {
-            json list = args.is_array() ? args : json::array({args});
+            const std::vector<const json*> list = fieldjson::methodArguments(args);
             if (list.size() < sizeof...(A)) {
                 error = "expects " + std::to_string(sizeof...(A)) + " argument(s)";
                 return false;
             }
             std::tuple<std::decay_t<A>...> values;
             bool ok = true;
-            ((ok = ok && FieldCodec<std::decay_t<A>>::read(list[I], std::get<I>(values), ctx, error)), ...);
+            ((ok = ok && FieldIo<std::decay_t<A>>::read(*list[I], std::get<I>(values), ctx, error)), ...);
             if (!ok) return false;
             (self->*fn)(std::get<I>(values)...);
             return true;
@@ -139,100 +179,96 @@ private:
     Component* target_;
     LoadContext* ctx_;
     const json* input_ = nullptr;
-    json output_ = json::object();
+    std::unique_ptr<json> output_;  // an object
     std::vector<Entry> entries_;
     std::vector<FieldMethod> methods_;
     std::vector<std::string> errors_;
     std::vector<std::string> consumed_;
 };
 
-// ----- codecs for the built-in field types -----
+// ----- the field types the visitor knows -----
+// Each FieldIo gives kind(), read(in, value, ctx, error) and write(value, out). Any other type is read
+// and written by its FieldCodec (FieldCodecs.h), and describing a field of it needs that header.
 
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static bool read(const json& in, T& out, LoadContext*, std::string& error) {
-        if (!in.is_number()) {
-            error = "expected a number";
-            return false;
-        }
-        out = in.get<T>();
-        return true;
-    }
-    static json write(const T& v) { return v; }
+struct FieldIo<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static constexpr bool kBuiltIn = true;
     static const char* kind() { return std::is_integral_v<T> ? "int" : "float"; }
+    static bool read(const json& in, T& out, LoadContext*, std::string& error) {
+        fieldjson::Number n;
+        if (!fieldjson::readNumber(in, n, error)) return false;
+        out = n.as<T>();
+        return true;
+    }
+    static void write(const T& v, json& out) {
+        if constexpr (std::is_floating_point_v<T>) fieldjson::writeFloat(out, static_cast<double>(v));
+        else if constexpr (std::is_signed_v<T>) fieldjson::writeInteger(out, static_cast<long long>(v));
+        else fieldjson::writeUnsigned(out, static_cast<unsigned long long>(v));
+    }
 };
 
 template <>
-struct FieldCodec<bool> {
-    static bool read(const json& in, bool& out, LoadContext*, std::string& error) {
-        if (in.is_boolean()) out = in.get<bool>();
-        else if (in.is_number_integer()) out = in.get<int>() != 0;
-        else {
-            error = "expected a boolean";
-            return false;
-        }
-        return true;
-    }
-    static json write(const bool& v) { return v; }
+struct FieldIo<bool> {
+    static constexpr bool kBuiltIn = true;
     static const char* kind() { return "bool"; }
+    static bool read(const json& in, bool& out, LoadContext*, std::string& error) {
+        return fieldjson::readBool(in, out, error);
+    }
+    static void write(const bool& v, json& out) { fieldjson::writeBool(out, v); }
 };
 
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+struct FieldIo<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static constexpr bool kBuiltIn = true;
+    static const char* kind() { return "enum"; }
     static bool read(const json& in, T& out, LoadContext*, std::string& error) {
-        if (!in.is_number_integer()) {
-            error = "expected an integer";
-            return false;
-        }
-        out = static_cast<T>(in.get<int>());
+        int v = 0;
+        if (!fieldjson::readEnum(in, v, error)) return false;
+        out = static_cast<T>(v);
         return true;
     }
-    static json write(const T& v) { return static_cast<int>(v); }
-    static const char* kind() { return "enum"; }
+    static void write(const T& v, json& out) { fieldjson::writeInteger(out, static_cast<int>(v)); }
 };
 
 template <>
-struct FieldCodec<std::string> {
-    static bool read(const json& in, std::string& out, LoadContext*, std::string& error) {
-        if (!in.is_string()) {
-            error = "expected a string";
-            return false;
-        }
-        out = in.get<std::string>();
-        return true;
-    }
-    static json write(const std::string& v) { return v; }
+struct FieldIo<std::string> {
+    static constexpr bool kBuiltIn = true;
     static const char* kind() { return "string"; }
+    static bool read(const json& in, std::string& out, LoadContext*, std::string& error) {
+        return fieldjson::readString(in, out, error);
+    }
+    static void write(const std::string& v, json& out) { fieldjson::writeString(out, v); }
 };
 
+// Vectors: a list of numbers, or an object with "x", "y", "z", "w" (missing ones are kept).
 bool readFloats(const json& in, float* out, int n, std::string& error);
 
 template <int N>
-struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+struct FieldIo<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
+    static constexpr bool kBuiltIn = true;
+    static const char* kind() { return N == 2 ? "vec2" : N == 3 ? "vec3" : "vec4"; }
     static bool read(const json& in, V& out, LoadContext*, std::string& error) {
         return readFloats(in, &out[0], N, error);
     }
-    static json write(const V& v) {
-        json a = json::array();
-        for (int i = 0; i < N; ++i) a.push_back(v[i]);
-        return a;
-    }
-    static const char* kind() { return N == 2 ? "vec2" : N == 3 ? "vec3" : "vec4"; }
+    static void write(const V& v, json& out) { fieldjson::writeFloats(out, &v[0], N); }
 };
 
+// Rotations: 3 euler angles in degrees, or a quaternion x, y, z, w; written as euler angles.
 template <>
-struct FieldCodec<quat> {
-    static bool read(const json& in, quat& out, LoadContext*, std::string& error);
-    static json write(const quat& v);
+struct FieldIo<quat> {
+    static constexpr bool kBuiltIn = true;
     static const char* kind() { return "rotation"; }
+    static bool read(const json& in, quat& out, LoadContext*, std::string& error);
+    static void write(const quat& v, json& out);
 };
 
 template <>
-struct FieldCodec<TemplateRef> {
-    static bool read(const json& in, TemplateRef& out, LoadContext* ctx, std::string& error);
-    static json write(const TemplateRef& v) { return v.path.empty() ? json(nullptr) : json(v.path); }
+struct FieldIo<TemplateRef> {
+    static constexpr bool kBuiltIn = true;
     static const char* kind() { return "template"; }
+    static bool read(const json& in, TemplateRef& out, LoadContext* ctx, std::string& error);
+    static void write(const TemplateRef& v, json& out);
 };
 
 // References to objects, transforms and components: {"ref": id, "path"?: "A/B", "type"?: "Name"} in
@@ -243,22 +279,23 @@ struct RefTarget {
 };
 bool readRefTarget(const json& in, LoadContext* ctx, std::string& error,
                    std::function<void(const RefTarget&)> assign);
-json writeRefTarget(const SceneObject* object);
+void writeRefTarget(const SceneObject* object, json& out);  // null writes null
 template <class T>
 Ref<T> refFromTarget(const RefTarget& t);
 
 template <class T>
-struct FieldCodec<Ref<T>> {
+struct FieldIo<Ref<T>> {
+    static constexpr bool kBuiltIn = true;
+    static const char* kind() { return "ref"; }
     static bool read(const json& in, Ref<T>& out, LoadContext* ctx, std::string& error) {
-        if (in.is_null()) {
+        if (fieldjson::isNull(in)) {
             out.reset();
             return true;
         }
         Ref<T>* slot = &out;
         return readRefTarget(in, ctx, error, [slot](const RefTarget& t) { *slot = refFromTarget<T>(t); });
     }
-    static json write(const Ref<T>& v);
-    static const char* kind() { return "ref"; }
+    static void write(const Ref<T>& v, json& out);  // FieldsRefs.h
 };
 
 // Assets held by shared pointer are stored as their content path.
@@ -267,48 +304,45 @@ std::shared_ptr<Asset> loadAssetByType(const std::type_info& type, const std::st
 std::string assetPathOf(const Asset* asset);
 
 template <class T>
-struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+struct FieldIo<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static constexpr bool kBuiltIn = true;
+    static const char* kind() { return "asset"; }
     static bool read(const json& in, std::shared_ptr<T>& out, LoadContext* ctx, std::string& error) {
-        if (in.is_null()) {
+        bool isNull = false;
+        std::string path;
+        if (!fieldjson::readAssetPath(in, isNull, path, error)) return false;
+        if (isNull) {
             out.reset();
             return true;
         }
-        if (!in.is_string()) {
-            error = "expected an asset path";
-            return false;
-        }
-        auto a = loadAssetByType(typeid(T), in.get<std::string>(), ctx, error);
+        auto a = loadAssetByType(typeid(T), path, ctx, error);
         if (!a) return false;
         out = std::dynamic_pointer_cast<T>(a);
         return out != nullptr;
     }
-    static json write(const std::shared_ptr<T>& v) { return v ? json(assetPathOf(v.get())) : json(nullptr); }
-    static const char* kind() { return "asset"; }
+    static void write(const std::shared_ptr<T>& v, json& out) {
+        if (v) fieldjson::writeString(out, assetPathOf(v.get()));
+        else fieldjson::writeNull(out);
+    }
 };
 
 template <class T>
-struct FieldCodec<std::vector<T>> {
-    static bool read(const json& in, std::vector<T>& out, LoadContext* ctx, std::string& error) {
-        if (!in.is_array()) {
-            error = "expected a list";
-            return false;
-        }
-        // Sized first so deferred references can point into stable elements.
-        out.clear();
-        out.resize(in.size());
-        for (size_t i = 0; i < in.size(); ++i)
-            if (!FieldCodec<T>::read(in[i], out[i], ctx, error)) {
-                error = "[" + std::to_string(i) + "] " + error;
-                return false;
-            }
-        return true;
-    }
-    static json write(const std::vector<T>& v) {
-        json a = json::array();
-        for (const auto& e : v) a.push_back(FieldCodec<T>::write(e));
-        return a;
-    }
+struct FieldIo<std::vector<T>> {
+    static constexpr bool kBuiltIn = true;
     static const char* kind() { return "list"; }
+    static bool read(const json& in, std::vector<T>& out, LoadContext* ctx, std::string& error) {
+        // Sized first so deferred references can point into stable elements.
+        return fieldjson::readList(
+            in, error,
+            [&out](size_t n) {
+                out.clear();
+                out.resize(n);
+            },
+            [&out, ctx](size_t i, const json& item, std::string& e) { return FieldIo<T>::read(item, out[i], ctx, e); });
+    }
+    static void write(const std::vector<T>& v, json& out) {
+        fieldjson::writeList(out, v.size(), [&v](size_t i, json& item) { FieldIo<T>::write(v[i], item); });
+    }
 };
 
 // Plain records: any type with a `void describe(Fields&)` member that is not a component.
@@ -316,17 +350,18 @@ template <class T>
 concept DescribedRecord = requires(T t, Fields& f) { t.describe(f); } && !std::is_base_of_v<Component, T>;
 
 bool readRecord(const json& in, LoadContext* ctx, std::string& error, const std::function<void(Fields&)>& walk);
-json writeRecord(const std::function<void(Fields&)>& walk);
+void writeRecord(const std::function<void(Fields&)>& walk, json& out);
 
 template <DescribedRecord T>
-struct FieldCodec<T> {
+struct FieldIo<T> {
+    static constexpr bool kBuiltIn = true;
+    static const char* kind() { return "record"; }
     static bool read(const json& in, T& out, LoadContext* ctx, std::string& error) {
         return readRecord(in, ctx, error, [&out](Fields& f) { out.describe(f); });
     }
-    static json write(const T& v) {
-        return writeRecord([&v](Fields& f) { const_cast<T&>(v).describe(f); });
+    static void write(const T& v, json& out) {
+        writeRecord([&v](Fields& f) { const_cast<T&>(v).describe(f); }, out);
     }
-    static const char* kind() { return "record"; }
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// Template bodies of the reference codecs; they need the full object and component types.
+// Template bodies of the reference fields; they need the full object and component types.
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 
@@ -20,10 +20,10 @@ Ref<T> refFromTarget(const RefTarget& t) {
 }
 
 template <class T>
-json FieldCodec<Ref<T>>::write(const Ref<T>& v) {
-    if (!v) return nullptr;
-    if constexpr (std::is_same_v<T, SceneObject>) return writeRefTarget(v.get());
-    else return writeRefTarget(&v->sceneObject());
+void FieldIo<Ref<T>>::write(const Ref<T>& v, json& out) {
+    if (!v) writeRefTarget(nullptr, out);
+    else if constexpr (std::is_same_v<T, SceneObject>) writeRefTarget(v.get(), out);
+    else writeRefTarget(&v->sceneObject(), out);
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
@@ -71,9 +73,40 @@ void Runtime::makeCurrent() {
     Time::setCurrent(&time_);
 }
 
+// ---------------------------------------------------------------- systems
+
+void Runtime::addSystem(std::type_index key, std::unique_ptr<RuntimeSystem> system, SystemOrder order) {
+    for (const auto& [place, other] : orderedSystems_)
+        if (place == order)
+            throw std::logic_error("two systems declare the same SystemOrder place (" +
+                                   std::to_string(static_cast<int>(order)) + ")");
+    RuntimeSystem* raw = system.get();
+    systemIndex_[key] = raw;
+    systems_.push_back(std::move(system));
+    auto at = std::upper_bound(orderedSystems_.begin(), orderedSystems_.end(), order,
+                               [](SystemOrder o, const auto& entry) { return o < entry.first; });
+    orderedSystems_.insert(at, {order, raw});
+}
+
+template <class F>
+void Runtime::eachSystem(F&& hook) {
+    // A hook may create systems (first use); the walk goes over the list as the step began.
+    RuntimeSystem* list[16];
+    std::vector<RuntimeSystem*> more;
+    const size_t n = orderedSystems_.size();
+    RuntimeSystem** walk = list;
+    if (n > std::size(list)) {
+        more.resize(n);
+        walk = more.data();
+    }
+    for (size_t i = 0; i < n; ++i) walk[i] = orderedSystems_[i].second;
+    for (size_t i = 0; i < n; ++i) hook(*walk[i]);
+}
+
 // ---------------------------------------------------------------- frame
 
 void Runtime::frame(float unscaledDelta) {
+    // The steps are numbered as in the doc comment of this function (Runtime.h).
     makeCurrent();
     // 1. time
     unscaledDelta = std::max(0.0f, unscaledDelta);
@@ -82,6 +115,7 @@ void Runtime::frame(float unscaledDelta) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaledDelta;
     ++time_.frameCount;
+    const float dt = time_.deltaTime;
 
     // 2. scene switch
     if (asyncLoad_ && !asyncLoad_->done_) {
@@ -102,34 +136,37 @@ void Runtime::frame(float unscaledDelta) {
         time_.inFixedStep = true;
         time_.fixedTime += step;
         runTicks(kTickFixedUpdate);
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(step);
+        eachSystem([step](RuntimeSystem& s) { s.physicsStep(step); });
         time_.inFixedStep = false;
         routines_.resumePhysicsStep();
     }
     if (steps == maxSteps) accumulator_ = std::min(accumulator_, static_cast<double>(step));
 
-    // 4. input
+    // 4. input, 5. network
     input_.latch();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->routeInput();
+    eachSystem([](RuntimeSystem& s) { s.routeInput(); });
+    eachSystem([](RuntimeSystem& s) { s.dispatchNetwork(); });
 
-    // 5. before-first-tick, 6. ticks, 7. routines
+    // 6. before-first-tick, 7. ticks, 8. routines
     runStarts();
     runTicks(kTickUpdate);
     routines_.resumeFrameWaits();
 
-    // 8. tweens, 9. animators
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->advanceTweens(time_.deltaTime, unscaledDelta);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->evaluateAnimators(time_.deltaTime);
+    // 9. tweens, 10. animators
+    eachSystem([dt, unscaledDelta](RuntimeSystem& s) { s.advanceTweens(dt, unscaledDelta); });
+    eachSystem([dt](RuntimeSystem& s) { s.evaluateAnimators(dt); });
 
-    // 10. late ticks and cameras
+    // 11. late ticks and cameras, 12. audio, 13. UI layout
     runTicks(kTickLateUpdate);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->placeCameras(time_.deltaTime);
+    eachSystem([dt](RuntimeSystem& s) { s.placeCameras(dt); });
+    eachSystem([unscaledDelta](RuntimeSystem& s) { s.advanceAudio(unscaledDelta); });
+    eachSystem([](RuntimeSystem& s) { s.layoutUi(); });
 
-    // 11. render, 12. end of frame
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+    // 14. render, 15. end of frame
+    eachSystem([](RuntimeSystem& s) { s.render(); });
     routines_.resumeEndOfFrame();
 
-    // 13. destroys
+    // 16. destroys
     flushDestroys();
     routines_.collect();
 }
@@ -531,7 +568,7 @@ bool Runtime::loadSceneNow(const std::string& pathOrFile, std::string& error) {
 bool Runtime::switchScene(std::string* failure) {
     SceneInfo target = *requestedScene_;
     requestedScene_.reset();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneWillUnload();
+    eachSystem([](RuntimeSystem& s) { s.sceneWillUnload(); });
     auto roots = roots_;
     for (SceneObject* r : roots)
         if (!r->persistent_) destroyNow(*r);
@@ -560,7 +597,7 @@ bool Runtime::switchScene(std::string* failure) {
         asyncLoad_->done_ = true;
         asyncLoad_.reset();
     }
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
+    eachSystem([](RuntimeSystem& s) { s.sceneLoaded(); });
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -62,25 +63,41 @@ public:
     static Runtime* currentOrNull();
     void makeCurrent();
 
-    /// Runs one frame of `unscaledDelta` real seconds. The order, which every component relies on:
+    /// Runs one frame of `unscaledDelta` real seconds. This is the one place the frame order lives;
+    /// every component and system relies on it, both hosts (WindowHost, HeadlessHost) run exactly
+    /// this, and tests/engine/render/FrameOrderTest.cpp records it in both:
     ///  1. Time: unscaled delta from the host; scaled delta = unscaled x time scale.
-    ///  2. A requested scene switch happens here: objects not marked to survive are destroyed, the new
-    ///     scene's objects are created (creation and enable calls, depth first in file order).
-    ///  3. Physics steps while the accumulator holds a fixed step (Time::fixedDeltaTime, read every
-    ///     frame): physics ticks (onFixedUpdate), then each system's physicsStep (push moved transforms,
+    ///  2. Scene switch, when one was requested: systems' sceneWillUnload; objects not marked to
+    ///     survive are destroyed; the new scene's objects are created (creation and enable calls,
+    ///     depth first in file order); systems' sceneLoaded.
+    ///  3. Physics, while the accumulator holds a fixed step (Time::fixedDeltaTime, read every
+    ///     frame): physics ticks (onFixedUpdate), then systems' physicsStep (push moved transforms,
     ///     one simulation step, pull poses, trigger and collision events), then routines waiting for
     ///     the physics step.
-    ///  4. Input: the fed pointer and key state is latched for this frame; systems route UI events.
-    ///  5. Before-first-tick calls (onStart) of enabled components that have not had one.
-    ///  6. Per-frame ticks (onUpdate).
-    ///  7. Routines waiting for seconds, real seconds, one frame or a condition resume.
-    ///  8. Tweens advance (systems' advanceTweens).
-    ///  9. Animators evaluate transitions, call state behaviours, fire events, pose bones.
-    /// 10. Late ticks (onLateUpdate); then systems place cameras.
-    /// 11. Render (systems' render; only the window host has a rendering system).
-    /// 12. Routines waiting for the end of the frame resume.
-    /// 13. Destroys requested this frame (and timed destroys now due) take effect.
-    /// A component created after step 5 gets its onStart in step 5 of the next frame. An object created
+    ///  4. Input: the fed pointer and key state is latched for this frame; systems' routeInput (the UI
+    ///     lays out, then routes pointer down, up and click).
+    ///  5. Network: systems' dispatchNetwork (the room service reads the network and delivers its
+    ///     answers; their callbacks, which are game code, run here).
+    ///  6. Before-first-tick calls (onStart) of enabled components that have not had one.
+    ///  7. Per-frame ticks (onUpdate).
+    ///  8. Routines waiting for seconds, real seconds, one frame or a condition resume.
+    ///  9. Tweens advance (game time unless marked real time) and fire completions: systems'
+    ///     advanceTweens.
+    /// 10. Animators evaluate transitions, call state behaviours, fire events, pose bones: systems'
+    ///     evaluateAnimators.
+    /// 11. Late ticks (onLateUpdate); then systems' placeCameras (the camera brain places the main
+    ///     camera from the live virtual camera).
+    /// 12. Audio: systems' advanceAudio (a null sound device mixes the frame's real time).
+    /// 13. UI layout: systems' layoutUi (rects and grids as the frame's code left them).
+    /// 14. Render: systems' render. The UI submits its graphics; then the frame is worked out from
+    ///     the scene as it stands now: 3D, then UI, then immediate-mode text. The null renderer
+    ///     (headless) only plans it; the window renderer plans it the same way and draws it; the
+    ///     window host presents it after the frame.
+    /// 15. Routines waiting for the end of the frame resume.
+    /// 16. Destroys requested this frame (and timed destroys now due) take effect.
+    /// Within a step, systems run in SystemOrder (RuntimeSystem.h): physics world, UI, network,
+    /// tweens, animation, cameras, audio, render world, null renderer, window renderer.
+    /// A component created after step 6 gets its onStart in step 6 of the next frame. An object created
     /// mid-frame gets its creation and enable calls at once, inside the creating call.
     void frame(float unscaledDelta);
 
@@ -91,7 +108,7 @@ public:
                              const std::optional<quat>& rotation = {}, Transform* parent = nullptr);
     // Copies a live object and its subtree; references inside the subtree point at the copies.
     SceneObject* instantiate(SceneObject& original, Transform* parent = nullptr);
-    // Marks for destruction at the end of this frame (step 13), or after `delay` game seconds.
+    // Marks for destruction at the end of this frame (step 16), or after `delay` game seconds.
     void destroy(SceneObject* object, float delay = 0);
     void destroy(Component* component);
     void dontDestroyOnLoad(SceneObject* object);
@@ -146,14 +163,18 @@ public:
     bool reloadBuildList(std::string& error);
 
     // ----- services -----
+    // The runtime's system of type T, created on first use. T declares its place in every step,
+    // `static constexpr SystemOrder kOrder`; a place already taken by another system is refused
+    // (std::logic_error).
     template <class T>
     T& system() {
         auto key = std::type_index(typeid(T));
         if (auto it = systemIndex_.find(key); it != systemIndex_.end()) return static_cast<T&>(*it->second);
+        static_assert(std::is_same_v<std::remove_cv_t<decltype(T::kOrder)>, SystemOrder>,
+                      "a system declares its place: static constexpr SystemOrder kOrder");
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        systemIndex_[key] = owned.get();
-        systems_.push_back(std::move(owned));
+        addSystem(key, std::move(owned), T::kOrder);
         return ref;
     }
     template <class T>
@@ -184,6 +205,10 @@ public:
     void endLoading() { --loadingDepth_; }
 
 private:
+    void addSystem(std::type_index key, std::unique_ptr<RuntimeSystem> system, SystemOrder order);
+    // Calls `hook` on every system in SystemOrder; systems created meanwhile join from the next call.
+    template <class F>
+    void eachSystem(F&& hook);
     bool switchScene(std::string* failure = nullptr);
     void runStarts();
     void runTicks(unsigned flag);
@@ -208,7 +233,8 @@ private:
     std::vector<std::pair<double, Ref<SceneObject>>> timedDestroy_;
     bool listsDirty_ = false;
 
-    std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+    std::vector<std::unique_ptr<RuntimeSystem>> systems_;  // creation order (teardown goes by it)
+    std::vector<std::pair<SystemOrder, RuntimeSystem*>> orderedSystems_;  // SystemOrder (hooks go by it)
     std::map<std::type_index, RuntimeSystem*> systemIndex_;
 
     SceneInfo activeScene_;

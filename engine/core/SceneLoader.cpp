@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Runtime.h"

@@ -31,8 +31,8 @@ struct RoomInfo {
 };
 
 // Answers of the room service. A component that wants them derives from this interface and registers
-// with NetworkService::addCallbackTarget. Answers are delivered on the main thread, in the input step of
-// the frame (Runtime::frame, step 4), never inside the request that caused them; a handler may make new
+// with NetworkService::addCallbackTarget. Answers are delivered on the main thread, in the network step
+// of the frame (Runtime::frame, step 5), never inside the request that caused them; a handler may make new
 // requests, load scenes and create or destroy objects.
 class NetworkCallbacks {
 public:
@@ -103,7 +103,7 @@ public:
     const std::optional<ViewIdentity>& creatingView() const { return creatingView_; }
 
     // ----- frame hooks (NetworkSystem calls them) -----
-    // Reads what arrived and sends what is due; step 4 of the frame, before dispatch.
+    // Reads what arrived and sends what is due; step 5 of the frame, before dispatch.
     virtual void poll() {}
     // The scene a level load asked for now exists (step 2 of the frame).
     virtual void sceneLoaded() {}

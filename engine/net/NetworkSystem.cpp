@@ -14,7 +14,7 @@ void NetworkSystem::setService(std::unique_ptr<NetworkService> service) {
     service_ = std::move(service);
 }
 
-void NetworkSystem::routeInput() {
+void NetworkSystem::dispatchNetwork() {
     service_->poll();
     service_->dispatch();
 }

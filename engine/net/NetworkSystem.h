@@ -7,10 +7,12 @@
 namespace engine::net {
 
 // Holds the runtime's room service (the online client, which also serves offline mode), lets it read
-// the network and delivers its answers in the input step of every frame (Runtime::frame, step 4).
-// The service lives as long as the runtime, so rooms outlast scene loads.
+// the network and delivers its answers in the network step of every frame (Runtime::frame, step 5,
+// right after input). The service lives as long as the runtime, so rooms outlast scene loads.
 class NetworkSystem : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::NetworkSystem;
+
     explicit NetworkSystem(Runtime& runtime);
     ~NetworkSystem() override;
 
@@ -18,7 +20,7 @@ public:
     // Replaces the service (an online client); the old one is disconnected first.
     void setService(std::unique_ptr<NetworkService> service);
 
-    void routeInput() override;
+    void dispatchNetwork() override;
     void sceneLoaded() override;
 
 private:

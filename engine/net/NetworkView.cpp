@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkSystem.h"
+#include "engine/net/Protocol.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine::net {

@@ -2,9 +2,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/net/NetworkService.h"
-#include "engine/net/Protocol.h"
 
 namespace engine::net {
+
+namespace protocol {
+struct Pose;  // Protocol.h
+}  // namespace protocol
 
 // Marks a networked object and says who drives it. An object the room service creates takes its
 // identity (owner, number, whether this device owns it) at creation, before any creation call of its

@@ -20,6 +20,8 @@ class WorldImpl;
 // delivers trigger and collision calls (see Collider for their contract).
 class PhysicsWorld : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::PhysicsWorld;
+
     explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
 

@@ -7,7 +7,8 @@
 namespace engine {
 
 // Immediate-mode text, drawn above everything else in the frame it was asked for. Call it from
-// any per-frame hook (onUpdate, onLateUpdate, routines); nothing is kept for the next frame.
+// any hook that runs before the render step (onUpdate, onLateUpdate, routines other than those
+// waiting for the end of the frame, which resume after it); nothing is kept for the next frame.
 // Coordinates here are those of an immediate-mode GUI: pixels, origin at the top-left, y down.
 // Headless runs accept the calls and keep the frame's items (readable from RenderWorld) but draw
 // nothing.

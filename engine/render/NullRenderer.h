@@ -14,6 +14,8 @@ class Runtime;
 // it a headless run spends nothing on rendering.
 class NullRenderer : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::NullRenderer;
+
     explicit NullRenderer(Runtime& runtime) : runtime_(runtime) {}
 
     void render() override;

@@ -23,6 +23,8 @@ class RenderSettings;
 // turns it into pixels. Reach it with Runtime::system<RenderWorld>().
 class RenderWorld : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::RenderWorld;
+
     explicit RenderWorld(Runtime& runtime) : runtime_(runtime) {}
 
     static RenderWorld* current();  // of the current runtime; null when there is none

@@ -4,14 +4,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/DebugText.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/WindowRenderer.h"
 
 namespace engine {
 namespace {
@@ -56,6 +55,8 @@ WindowHost::WindowHost(Runtime& runtime, WindowOptions options)
     : runtime_(runtime), options_(std::move(options)) {}
 
 WindowHost::~WindowHost() {
+    if (auto* w = runtime_.findSystem<WindowRenderer>(); w && renderer_ && w->renderer() == renderer_.get())
+        w->attach(nullptr);
     if (context_) {
         // GL objects go while their context is still current.
         renderer_.reset();
@@ -119,6 +120,7 @@ bool WindowHost::open(std::string& error) {
         return false;
     }
     runtime_.system<RenderWorld>().setDevelopmentView(options_.developmentView);
+    runtime_.system<WindowRenderer>().attach(renderer_.get());
     Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (vsync_ ? ", vsync" : ""));
     updateDrawableSize();
@@ -217,20 +219,10 @@ bool WindowHost::pumpEvents() {
 void WindowHost::frame(float dt, bool capture) {
     updateDrawableSize();
     runtime_.makeCurrent();
+    // The frame is drawn inside the runtime's frame, in its render step (WindowRenderer); what is left
+    // here is to read it back and present it.
+    runtime_.system<WindowRenderer>().attach(renderer_.get());
     runtime_.frame(dt);
-    RenderWorld& world = runtime_.system<RenderWorld>();
-    if (world.developmentView()) {
-        // The last frame's cost, in the corner of the development view.
-        const RenderStats& st = world.lastFrameStats();
-        char line[160];
-        std::snprintf(line, sizeof line, "%.1f ms  %d draws (%d shadow)  %d instances  %d particles",
-                      static_cast<double>(dt) * 1000.0, st.drawCalls, st.shadowDrawCalls, st.instances,
-                      st.particles);
-        float y = static_cast<float>(drawableH_) - 20;
-        DebugText::draw(line, 7, y + 1, 14, Color(0, 0, 0, 0.8f));
-        DebugText::draw(line, 6, y, 14, Color(1, 1, 0.6f, 1));
-    }
-    renderer_->renderRuntime(runtime_, drawableW_, drawableH_);
     if (capture) capture_ = renderer_->readPixels(drawableW_, drawableH_);
     SDL_GL_SwapWindow(window_);
 }

@@ -15,11 +15,13 @@ class GlRenderer;
 
 // Drives a runtime in a real window: each frame it pumps SDL events into Input (mouse and the
 // first touch as the primary pointer, keys), keeps Screen at the drawable size, runs
-// Runtime::frame with the real (or fixed) delta, draws with the GL renderer and presents, then
-// waits for the target frame rate unless vsync already paces it. F11 toggles fullscreen, F3 the
-// development view; closing the window or Escape ends run().
+// Runtime::frame with the real (or fixed) delta (the frame is worked out and drawn in its render
+// step, by the WindowRenderer system the host attaches its GL renderer to), presents, then waits for
+// the target frame rate unless vsync already paces it. F11 toggles fullscreen, F3 the development
+// view; closing the window or Escape ends run().
 class WindowHost {
 public:
+    // The runtime outlives the host.
     WindowHost(Runtime& runtime, WindowOptions options);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
@@ -31,7 +33,7 @@ public:
 
     // Handles pending events; false once the user asked to quit.
     bool pumpEvents();
-    // One frame: runtime step, draw, optional capture, present.
+    // One frame: the runtime's frame (which draws in its render step), optional capture, present.
     void frame(float dt, bool capture = false);
     // Frames until quit (or options.frames); returns runWindowed's exit code.
     int run();

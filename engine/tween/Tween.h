@@ -38,7 +38,7 @@ const void* tweenKey(const T& target) {
 }
 
 // Timed changes of transforms and other values, run by the TweenSystem of the current runtime in
-// step 8 of the frame (see TweenSystem for the timing contract). Every tween uses game time and the
+// step 9 of the frame (see TweenSystem for the timing contract). Every tween uses game time and the
 // OutQuad ease unless its handle says otherwise. Start values are taken when a tween starts (after its
 // delay), so several tweens of different axes of one transform combine. A tween made for a destroyed
 // target does nothing.

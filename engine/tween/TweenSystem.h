@@ -9,8 +9,8 @@ namespace engine {
 
 class Runtime;
 
-// Runs the tweens of a runtime in step 8 of the frame (Runtime::frame), in creation order. A tween
-// counts time from the frame it was created in: it first advances in the next frame's step 8, by game
+// Runs the tweens of a runtime in step 9 of the frame (Runtime::frame), in creation order. A tween
+// counts time from the frame it was created in: it first advances in the next frame's step 9, by game
 // time (scaled) or, when marked, real time; its delay passes first, then its start value is taken.
 // On the last step it sets the exact end value and then calls its completion callback, once.
 // Tweens created inside a callback first advance in the next frame. A tween whose target (or link)
@@ -18,6 +18,8 @@ class Runtime;
 // Runtime::system<TweenSystem>() or through the Tween functions.
 class TweenSystem : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::TweenSystem;
+
     explicit TweenSystem(Runtime& runtime) : runtime_(runtime) {}
 
     std::shared_ptr<TweenState> add(std::shared_ptr<TweenState> state);

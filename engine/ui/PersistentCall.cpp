@@ -1,6 +1,8 @@
 #include "engine/ui/PersistentCall.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodecs.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine::ui {
@@ -55,6 +57,9 @@ bool resolve(const PersistentCall& call, Resolved& out, std::string& error) {
 
 }  // namespace
 
+bool CallArguments::empty() const { return !values || values->empty(); }
+size_t CallArguments::size() const { return values ? values->size() : 0; }
+
 void PersistentCall::describe(Fields& f) {
     f.field("target", target).field("type", type).field("method", method).field("args", args);
 }
@@ -67,7 +72,7 @@ std::string PersistentCall::describeCall() const {
 bool PersistentCall::invoke(const json& eventArgs, std::string& error) const {
     Resolved r;
     if (!resolve(*this, r, error)) return false;
-    const json& values = args.values.empty() ? eventArgs : args.values;
+    const json& values = args.empty() ? eventArgs : *args.values;
     if (r.setActive) {
         bool on = false;
         if (!values.is_array() || values.empty() || !FieldCodec<bool>::read(values[0], on, nullptr, error)) {
@@ -87,7 +92,7 @@ bool PersistentCall::invoke(const json& eventArgs, std::string& error) const {
 bool PersistentCall::validate(int eventArgCount, std::string& error) const {
     Resolved r;
     if (!resolve(*this, r, error)) return false;
-    int supplied = args.values.empty() ? eventArgCount : static_cast<int>(args.values.size());
+    int supplied = args.empty() ? eventArgCount : static_cast<int>(args.size());
     if (supplied < r.method.arity) {
         error = describeCall() + " expects " + std::to_string(r.method.arity) + " argument(s), gets " +
                 std::to_string(supplied);
@@ -96,4 +101,33 @@ bool PersistentCall::validate(int eventArgCount, std::string& error) const {
     return true;
 }
 
+void invokePersistentCalls(std::vector<PersistentCall> calls, const std::vector<std::function<void(json&)>>& values) {
+    json list = json::array();
+    for (const auto& write : values) {
+        json v;
+        write(v);
+        list.push_back(std::move(v));
+    }
+    for (const auto& call : calls) {
+        std::string error;
+        if (!call.invoke(list, error)) Log::warning("UI event: " + error);
+    }
+}
+
 }  // namespace engine::ui
+
+namespace engine {
+
+bool FieldCodec<ui::CallArguments>::read(const json& in, ui::CallArguments& out, LoadContext*, std::string&) {
+    if (in.is_null())
+        out.values.reset();
+    else if (in.is_array())
+        out.values = std::make_shared<const json>(in);
+    else
+        out.values = std::make_shared<const json>(json::array({in}));
+    return true;
+}
+
+json FieldCodec<ui::CallArguments>::write(const ui::CallArguments& v) { return v.values ? *v.values : json::array(); }
+
+}  // namespace engine

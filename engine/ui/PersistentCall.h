@@ -1,14 +1,24 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldsFwd.h"
 #include "engine/core/Ref.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace engine::ui {
 
-// Fixed arguments of a bound call, stored as they stand in scene data (a JSON list).
+// Fixed arguments of a bound call, stored as they stand in scene data (a JSON list; its codec is
+// below, its values are read with FieldCodecs.h).
 struct CallArguments {
-    json values = json::array();
+    std::shared_ptr<const json> values;  // a list; null stands for the empty list
+    bool empty() const;
+    size_t size() const;
 };
 
 // One call that scene data binds to a UI event: a method, named in some component's describe(), on a
@@ -35,22 +45,19 @@ struct PersistentCall {
     std::string describeCall() const;
 };
 
+// Calls each of `calls` (a copy is walked) with the event's values, each written by one of `values`;
+// failures are logged as warnings. UiEvent::invoke uses it.
+void invokePersistentCalls(std::vector<PersistentCall> calls, const std::vector<std::function<void(json&)>>& values);
+
 }  // namespace engine::ui
 
 namespace engine {
 
+// Null is no arguments, a list is the arguments, any other value is the one argument.
 template <>
 struct FieldCodec<ui::CallArguments> {
-    static bool read(const json& in, ui::CallArguments& out, LoadContext*, std::string&) {
-        if (in.is_null())
-            out.values = json::array();
-        else if (in.is_array())
-            out.values = in;
-        else
-            out.values = json::array({in});
-        return true;
-    }
-    static json write(const ui::CallArguments& v) { return v.values; }
+    static bool read(const json& in, ui::CallArguments& out, LoadContext*, std::string&);
+    static json write(const ui::CallArguments& v);
     static const char* kind() { return "arguments"; }
 };
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/ui/PersistentCall.h"
 
@@ -53,13 +55,10 @@ public:
 
     void invoke(A... args) const {
         if (!persistent_.empty()) {
-            json values = json::array();
-            (values.push_back(FieldCodec<std::decay_t<A>>::write(args)), ...);
-            auto calls = persistent_;
-            for (const auto& call : calls) {
-                std::string error;
-                if (!call.invoke(values, error)) Log::warning("UI event: " + error);
-            }
+            // The event's own values as scene data, for calls bound without fixed arguments.
+            std::vector<std::function<void(json&)>> values;
+            (values.push_back([&args](json& out) { FieldIo<std::decay_t<A>>::write(args, out); }), ...);
+            invokePersistentCalls(persistent_, values);
         }
         auto copy = listeners_;
         for (const auto& l : copy) l(args...);

@@ -165,7 +165,7 @@ void UiSystem::routeInput() {
     router_.route(*this, runtime_.input());
 }
 
-void UiSystem::placeCameras(float) {
+void UiSystem::layoutUi() {
     updateLayout();
 }
 

@@ -24,15 +24,19 @@ struct UiElement {
 };
 
 // The UI's per-runtime service (Runtime::system<UiSystem>(), created by the first canvas enabled):
-//  - layout pass, in the input step (before events) and after the late ticks: root canvases are placed
-//    over the screen, grid layouts run, rects write their Transforms, selectables update their look;
-//    headless runs lay out too, so game code can read rect positions;
+//  - layout pass, in the input step (before events; Runtime::frame, step 4) and in the UI layout step
+//    (step 13, after late ticks, cameras and audio, before render): root canvases are placed over the
+//    screen, grid layouts run, rects write their Transforms, selectables update their look; headless
+//    runs lay out too, so game code can read rect positions;
 //  - event routing, in the input step (EventRouter);
-//  - drawing, in the render step: the graphics of every active canvas go to ScreenDraw, canvases by
-//    sort order then hierarchy order, elements in hierarchy order (later siblings on top).
+//  - drawing, in the render step (step 14, before the renderers work out the frame): the graphics of
+//    every active canvas go to ScreenDraw, canvases by sort order then hierarchy order, elements in
+//    hierarchy order (later siblings on top).
 // Only objects active in the hierarchy and enabled components take part.
 class UiSystem : public RuntimeSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::UiSystem;
+
     explicit UiSystem(Runtime& runtime) : runtime_(runtime) {}
 
     // Of the current runtime; null when there is none.
@@ -57,7 +61,7 @@ public:
     EventRouter& events() { return router_; }
 
     void routeInput() override;
-    void placeCameras(float dt) override;
+    void layoutUi() override;
     void render() override;
     void sceneWillUnload() override;
 

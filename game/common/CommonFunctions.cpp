@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"

@@ -1,5 +1,6 @@
 #include "game/course/RaceAutopilot.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/racer/AIMoving.h"

@@ -1,6 +1,7 @@
 #include "game/fight/EnemyController.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"

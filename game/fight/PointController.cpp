@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/tween/Tween.h"

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "engine/core/Delegate.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Ref.h"
 #include "game/framework/ListenerList.h"
 

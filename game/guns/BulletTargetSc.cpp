@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/RigidBody.h"

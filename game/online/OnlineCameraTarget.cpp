@@ -1,6 +1,7 @@
 #include "game/online/OnlineCameraTarget.h"
 
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"

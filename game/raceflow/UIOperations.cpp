@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Input.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Log.h"

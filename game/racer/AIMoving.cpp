@@ -1,5 +1,6 @@
 #include "game/racer/AIMoving.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

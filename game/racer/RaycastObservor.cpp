@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"

@@ -1,6 +1,7 @@
 #include "game/racer/WeaponStas.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioMixerGroupCodec.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Input.h"

@@ -7,6 +7,7 @@
 
 #include "FrameworkFixture.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodecs.h"
 #include "game/framework/Singleton.h"
 
 using engine::SceneObject;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RaceFlowFixture.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/net/NetworkService.h"
 #include "engine/platform/Browser.h"
 #include "engine/ui/Text.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RaceFlowFixture.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
