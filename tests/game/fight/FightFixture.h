@@ -1,18 +1,21 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
+#include "support/FixturePath.h"
 
 namespace fight_test {
 
-inline std::string fixture(const std::string& name) { return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/fight/" + name; }
+inline std::string fixture(const std::string& name) {
+    return testsupport::fixturePath("fight/" + name);
+}
 
 // Every end of the level, in order.
 struct EndRecorder {

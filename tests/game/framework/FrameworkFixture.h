@@ -4,8 +4,11 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "support/FixturePath.h"
 
-inline std::string frameworkContentDir() { return std::string(VAULTRUN_TESTS_DIR) + "/game/framework/fixtures/content"; }
+inline std::string frameworkContentDir() {
+    return testsupport::fixturePath("framework/content");
+}
 
 // A headless runtime on the framework's fixture content, 60 frames per second.
 struct FrameworkRuntime {

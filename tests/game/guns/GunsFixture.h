@@ -1,8 +1,8 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/HeadlessHost.h"
@@ -14,11 +14,12 @@
 #include "game/guns/BulletSc.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
+#include "support/FixturePath.h"
 
 namespace guns_test {
 
 inline std::string fixture(const std::string& name) {
-    return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/guns/" + name;
+    return testsupport::fixturePath("guns/" + name);
 }
 
 // A runtime on the shipped content (real racer, bot, gun, bullet and marker templates), stepped

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/profile/ResourceManager.h"
+#include "support/FixturePath.h"
 #include "support/TempDataDir.h"
 
 namespace raceflow_test {
@@ -29,7 +30,7 @@ class OverlayContent {
 public:
     OverlayContent() : dir_(uniqueTempDir("content")) {
         fs::path shipped = VAULTRUN_CONTENT_DIR;
-        fs::path fixture = fs::path(VAULTRUN_TESTS_DIR) / "fixtures/level/content";
+        fs::path fixture = testsupport::fixturePath("level/content");
         for (const auto& e : fs::directory_iterator(shipped)) {
             fs::path name = e.path().filename();
             if (fs::exists(fixture / name)) continue;

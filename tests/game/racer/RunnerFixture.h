@@ -1,7 +1,7 @@
 #pragma once
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/HeadlessHost.h"
@@ -14,10 +14,13 @@
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/RaycastObservor.h"
+#include "support/FixturePath.h"
 
 namespace runner_test {
 
-inline std::string fixture(const std::string& name) { return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/runner/" + name; }
+inline std::string fixture(const std::string& name) {
+    return testsupport::fixturePath("runner/" + name);
+}
 
 // A runtime on the shipped content (the real racer template, animator graph and clips), stepped
 // headless at 60 frames a second.
