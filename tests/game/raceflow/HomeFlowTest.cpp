@@ -193,7 +193,7 @@ TEST(HomeFlow, TwoQuickComingSoonRequestsGiveOneSequenceFromTheSecond) {
 
 TEST(HomeFlow, ThePrivacyButtonOpensTheConfiguredPageThroughTheOpener) {
     Home home;
-    fs::path dir = home.data.dir();
+    fs::path dir = home.data.path();
     fs::path record = dir / "opened.txt";
     fs::path opener = dir / "opener.sh";
     {
