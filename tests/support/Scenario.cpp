@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/platform/ScenarioRunner.h"
+#include "support/FixturePath.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -45,6 +46,8 @@ json runScenario(const std::string& sceneFile, const std::string& timelineJson, 
     return runScenario(scenario);
 }
 
-std::string scenarioContentDir() { return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/scenario/content"; }
+std::string scenarioContentDir() {
+    return fixturePath("scenario/content");
+}
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "support/FixturePath.h"
 
 namespace animtest {
 
@@ -32,7 +33,9 @@ inline bool logged(const std::string& fragment) {
     return false;
 }
 
-inline std::string fixtureContent() { return std::string(VAULTRUN_TESTS_DIR) + "/engine/animation/fixtures/content"; }
+inline std::string fixtureContent() {
+    return testsupport::fixturePath("animation/content");
+}
 
 class AnimatorTestBase : public ::testing::Test {
 protected:

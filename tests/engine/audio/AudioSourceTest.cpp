@@ -12,6 +12,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
+#include "support/FixturePath.h"
 
 using namespace engine;
 
@@ -50,7 +51,7 @@ protected:
 };
 
 std::string fixture(const char* name) {
-    return std::string(VAULTRUN_TESTS_DIR) + "/engine/audio/fixtures/" + name;
+    return testsupport::fixturePath(std::string("audio/") + name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "support/FixturePath.h"
 
 using namespace engine;
 
@@ -57,7 +58,9 @@ public:
 };
 VAULTRUN_COMPONENT(PhaseRoutines);
 
-std::string fixtureDir() { return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/core/content"; }
+std::string fixtureDir() {
+    return testsupport::fixturePath("core/content");
+}
 
 class LifecycleTest : public ::testing::Test {
 protected:

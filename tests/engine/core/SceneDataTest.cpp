@@ -11,6 +11,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
+#include "support/FixturePath.h"
 #include "support/TempDataDir.h"
 
 using namespace engine;
@@ -42,7 +43,7 @@ struct Link : Component {
 VAULTRUN_COMPONENT(Link);
 
 std::string fixtureDir() {
-    return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/core/content";
+    return testsupport::fixturePath("core/content");
 }
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "engine/net/OnlineNetworkService.h"
 #include "engine/net/RoomServer.h"
 #include "engine/net/ServerAddress.h"
+#include "support/FixturePath.h"
 
 namespace net_test {
 
@@ -26,7 +27,7 @@ using engine::net::OnlineNetworkService;
 using engine::net::RoomInfo;
 
 inline std::string fixtureContent() {
-    return std::string(VAULTRUN_TESTS_DIR) + "/engine/net/fixtures/content";
+    return testsupport::fixturePath("net/content");
 }
 
 // What one client heard, as text, in order.

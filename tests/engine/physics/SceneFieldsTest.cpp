@@ -5,11 +5,14 @@
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "support/FixturePath.h"
 
 using namespace physics_test;
 
 namespace {
-std::string fixture(const std::string& name) { return std::string(VAULTRUN_TESTS_DIR) + "/engine/physics/fixtures/" + name; }
+std::string fixture(const std::string& name) {
+    return testsupport::fixturePath("physics/" + name);
+}
 }  // namespace
 
 TEST_F(PhysicsTest, SceneDataSetsBodiesAndColliders) {

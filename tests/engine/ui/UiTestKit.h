@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "support/FixturePath.h"
 
 namespace uitest {
 
@@ -15,7 +16,7 @@ using namespace engine;
 using namespace engine::ui;
 
 inline std::string fixture(const std::string& name) {
-    return std::string(VAULTRUN_TESTS_DIR) + "/engine/ui/fixtures/" + name;
+    return testsupport::fixturePath("ui/" + name);
 }
 
 // Sets the screen size for one test and puts the default back afterwards.

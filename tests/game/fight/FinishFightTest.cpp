@@ -10,6 +10,7 @@
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
 #include "game/fight/PointController.h"
+#include "support/FixturePath.h"
 #include "tests/game/fight/FightFixture.h"
 
 using namespace fight_test;
@@ -123,7 +124,7 @@ class FightCourseTest : public testing::Test {
 protected:
     void load(const std::string& scene) {
         std::string error;
-        ASSERT_TRUE(w.runtime.loadSceneNow(fixture(scene), error)) << error;
+        ASSERT_TRUE(w.runtime.loadSceneNow(testsupport::fixturePath("fight/" + scene), error)) << error;
         w.game = GameManager::Instance();
         ASSERT_NE(w.game, nullptr);
         w.game->OnGameEnd.AddListener(&w.ends, &EndRecorder::OnGameEnd);

@@ -1,20 +1,13 @@
 #pragma once
 #include <string>
 
-#include "engine/core/HeadlessHost.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-
-inline std::string frameworkContentDir() { return std::string(VAULTRUN_TESTS_DIR) + "/game/framework/fixtures/content"; }
+#include "support/ContentWorld.h"
+#include "support/FixturePath.h"
 
 // A headless runtime on the framework's fixture content, 60 frames per second.
-struct FrameworkRuntime {
-    FrameworkRuntime() { engine::Log::setEcho(false); }
-    engine::Runtime rt{engine::RuntimeOptions{frameworkContentDir(), 1}};
-    engine::HeadlessHost host{rt, 1.0f / 60.0f};
+struct FrameworkRuntime : testsupport::ContentWorld {
+    FrameworkRuntime() : ContentWorld(testsupport::fixturePath("framework/content"), 1) {}
+    engine::Runtime& rt = runtime;  // the name these tests use
 
-    void load(const std::string& scene) {
-        std::string error;
-        if (!rt.loadSceneNow("scenes/" + scene, error)) throw std::runtime_error(error);
-    }
+    void load(const std::string& scene) { loadNow("scenes/" + scene); }
 };

@@ -11,12 +11,13 @@
 #include "game/guns/RaycastTarget.h"
 #include "game/guns/TargetSc.h"
 #include "game/raceflow/Classement.h"
+#include "support/FixturePath.h"
 
 using namespace guns_test;
 
 TEST(GunCourse, ThePlayersGunSlowsTheBotAheadWhileItsMarkerShowsThatBot) {
     GunsWorld w;
-    w.load(fixture("GunCourse.json"));
+    w.loadNow(testsupport::fixturePath("guns/GunCourse.json"));
     engine::SceneObject* player = w.runtime.find("Player");
     engine::SceneObject* bot1 = w.runtime.find("Bot 1");
     engine::SceneObject* bot2 = w.runtime.find("Bot 2");

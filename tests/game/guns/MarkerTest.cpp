@@ -8,6 +8,7 @@
 #include "game/guns/RaycastTarget.h"
 #include "game/guns/TargetSc.h"
 #include "game/racer/RaycastObservor.h"
+#include "support/FixturePath.h"
 
 using namespace guns_test;
 
@@ -20,7 +21,7 @@ struct Course {
     engine::SceneObject* bot2 = nullptr;
 
     Course() {
-        w.load(fixture("GunCourse.json"));
+        w.loadNow(testsupport::fixturePath("guns/GunCourse.json"));
         player = w.runtime.find("Player");
         bot1 = w.runtime.find("Bot 1");
         bot2 = w.runtime.find("Bot 2");

@@ -18,6 +18,7 @@
 #include "game/meshes/CombineAllMeshs.h"
 #include "game/meshes/SkewedImage.h"
 #include "game/meshes/TerrainGenerator.h"
+#include "support/FixturePath.h"
 
 using engine::vec2;
 using engine::vec3;
@@ -102,7 +103,7 @@ TEST_F(GeneratedMeshesTest, SkewedImageColourIsStoredInEightBitChannels) {
 
 TEST_F(GeneratedMeshesTest, SkewedImageReadsItsSkewFromSceneData) {
     std::string error;
-    ASSERT_TRUE(rt.loadSceneNow(std::string(VAULTRUN_TESTS_DIR) + "/game/meshes/fixtures/Slanted.json", error)) << error;
+    ASSERT_TRUE(rt.loadSceneNow(testsupport::fixturePath("meshes/Slanted.json"), error)) << error;
     auto* image = rt.find("Canvas/Slant")->getComponent<SkewedImage>();
     ASSERT_TRUE(image);
     EXPECT_FLOAT_EQ(image->skewX, 12);

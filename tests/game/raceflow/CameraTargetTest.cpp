@@ -14,6 +14,7 @@
 #include "game/raceflow/SetUpCamera.h"
 #include "game/racer/CameraPlayerTransparent.h"
 #include "game/racer/RunnerFixture.h"
+#include "support/FixturePath.h"
 
 using engine::vec3;
 using runner_test::RunnerWorld;
@@ -21,7 +22,7 @@ using runner_test::RunnerWorld;
 namespace {
 
 std::string cameraFixture(const std::string& name) {
-    return std::string(VAULTRUN_TESTS_DIR) + "/fixtures/cameras/" + name;
+    return testsupport::fixturePath("cameras/" + name);
 }
 
 // One camera-target move of the racer: what it does to which axes of lookAtF, and over how long.

@@ -232,7 +232,7 @@ TEST(HomeFlow, TwoQuickComingSoonRequestsGiveOneSequenceFromTheSecond) {
 TEST(HomeFlow, ThePrivacyButtonOpensTheConfiguredPageThroughTheOpener) {
     EnvVar url("VAULTRUN_PRIVACY_URL", "https://example.org/privacy?lang=en&x=$(id)");
     Home home;
-    RecordingOpener opener(home.data.dir());
+    RecordingOpener opener(home.data.path());
     EnvVar browser("VAULTRUN_BROWSER", opener.script.string());
 
     home.click("HomeCanvas/SettingsButton");
@@ -254,7 +254,7 @@ TEST(HomeFlow, WithoutAPrivacyAddressThePrivacyButtonIsHidden) {
         SCOPED_TRACE(c.url ? std::string("\"") + c.url + "\"" : "unset");
         EnvVar url("VAULTRUN_PRIVACY_URL", c.url);
         Home home;
-        RecordingOpener opener(home.data.dir());
+        RecordingOpener opener(home.data.path());
         EnvVar browser("VAULTRUN_BROWSER", opener.script.string());
         home.click("HomeCanvas/SettingsButton");
         home.host.runFrames(2);
@@ -289,10 +289,10 @@ TEST(HomeFlow, TheBrowserOpensOnlyWebAddresses) {
 
 TEST(HomeFlow, AProgressFileThatCannotBeReadIsToldOnceOnTheHomeScreen) {
     Game game;
-    fs::create_directories(game.data.playerSaveFile().parent_path());
+    fs::create_directories(playerSaveFile(game.data).parent_path());
     std::filesystem::copy_file(fs::path(VAULTRUN_TESTS_DIR) / "fixtures/nrbf/data_level3.bin",
-                               game.data.playerSaveFile().string() + ".backup");
-    std::ofstream(game.data.playerSaveFile()) << "not a save";
+                               playerSaveFile(game.data).string() + ".backup");
+    std::ofstream(playerSaveFile(game.data)) << "not a save";
     ASSERT_TRUE(game.rt.loadScene(0));
     game.host.runFrames(4);
     ASSERT_EQ(game.rt.activeScene().name, "_PreLoadScene");

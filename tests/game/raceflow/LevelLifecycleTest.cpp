@@ -209,10 +209,10 @@ TEST(LevelLifecycle, SavedSettingsReachTheSwitchesTheMixersAndTheFileOnlyOnAChan
         ASSERT_TRUE(game->sfxMixer->getFloat("Volume", sound));
         EXPECT_FLOAT_EQ(music, c.musicDb);
         EXPECT_FLOAT_EQ(sound, c.soundDb);
-        EXPECT_EQ(countLog("Save data GameData+SettingData"), c.writes);
+        EXPECT_EQ(g.countLog("Save data GameData+SettingData"), c.writes);
         EXPECT_EQ(game->bgmToggle->isOn(), c.musicSaved);
         EXPECT_EQ(game->sfxToggle->isOn(), c.soundSaved);
-        EXPECT_EQ(fs::exists(g.data.settingsFile()), written);
+        EXPECT_EQ(fs::exists(settingsFile(g.data)), written);
         // The switch's look follows: the off knob shows exactly when off.
         EXPECT_EQ(
             g.find(screen("StartScreen/MenuHolder/Menu/Card/Pages/SettingsPage/MusicRow/MusicToggle/KnobOff"))

@@ -18,6 +18,7 @@
 #include "game/raceflow/IgnoreUiRaycastWhenInactive.h"
 #include "game/raceflow/ResponesiveGridLayout.h"
 #include "game/raceflow/TabController.h"
+#include "support/FixturePath.h"
 
 using namespace raceflow_test;
 using engine::ui::RectTransform;
@@ -28,7 +29,7 @@ namespace {
 struct Tabs : Game {
     Tabs() {
         std::string error;
-        if (!rt.loadSceneNow(std::string(VAULTRUN_TESTS_DIR) + "/fixtures/level/Widgets.json", error))
+        if (!rt.loadSceneNow(testsupport::fixturePath("level/Widgets.json"), error))
             throw std::runtime_error(error);
         host.runFrames(1);
         bar = component<TabController>("Canvas/TabBar");

@@ -11,6 +11,7 @@
 #include "game/racer/CanvasPlayerFollow.h"
 #include "game/racer/RunnerFixture.h"
 #include "game/racer/UIWorldSpace.h"
+#include "support/FixturePath.h"
 
 using engine::vec3;
 using runner_test::RunnerWorld;
@@ -152,7 +153,7 @@ TEST(RacerTemplate, CarriesTheOverheadLabelAndTheFinishCamera) {
 TEST(RacerTemplate, LabelsAreOnScreenAboveTheirRacers) {
     RunnerWorld w;
     engine::Screen::setSize(540, 960);
-    w.loadCourse(std::string(VAULTRUN_TESTS_DIR) + "/fixtures/cameras/FinishCamera.json");
+    w.loadCourse(testsupport::fixturePath("cameras/FinishCamera.json"));
     w.frames(30);
     engine::Camera* camera = engine::Camera::main(w.runtime);
     ASSERT_TRUE(camera);

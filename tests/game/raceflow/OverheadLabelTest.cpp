@@ -5,30 +5,23 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/HeadlessHost.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "game/fight/AnimationEvent.h"
 #include "game/raceflow/HandleClassement.h"
 #include "game/raceflow/OverheadLabelAnim.h"
 #include "game/racer/PlayerControl.h"
+#include "support/ContentWorld.h"
 
 namespace {
 
-class OverheadLabelTest : public testing::Test {
+class OverheadLabelTest : public testing::Test, public testsupport::ContentWorld {
 protected:
-    OverheadLabelTest() : runtime(engine::RuntimeOptions{VAULTRUN_CONTENT_DIR, 12345}), host(runtime) {
-        runtime.makeCurrent();
-        engine::Log::setEcho(false);
+    OverheadLabelTest() {
         engine::SceneObject* o = runtime.instantiate("templates/Racer", engine::vec3(0));
         racer = o->getComponent<PlayerControl>();
         place = o->getComponent<HandleClassement>();
         host.runFrames(1);
     }
-    ~OverheadLabelTest() override { engine::Log::setEcho(true); }
 
-    engine::Runtime runtime;
-    engine::HeadlessHost host;
     PlayerControl* racer = nullptr;
     HandleClassement* place = nullptr;
 };

@@ -1,17 +1,12 @@
 #pragma once
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "engine/core/HeadlessHost.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/platform/DataPath.h"
 #include "game/catalogue/SkinInfo.h"
 #include "game/catalogue/WeaponInfo.h"
 #include "game/profile/ResourceManager.h"
+#include "support/ContentWorld.h"
 #include "support/TempDataDir.h"
 
 namespace shop_test {
@@ -19,19 +14,11 @@ namespace shop_test {
 namespace fs = std::filesystem;
 
 using testsupport::uniqueTempDir;
-// A fresh persistent data path for one test, so no stored choice of the machine leaks in.
-using TempData = testsupport::TempDataDir;
 
 // A headless runtime on the shipped content (catalogues, skins, weapons, the racer template).
-class ShopWorld {
+class ShopWorld : public testsupport::ContentWorld {
 public:
-    explicit ShopWorld(std::string contentDir = VAULTRUN_CONTENT_DIR)
-        : runtime(engine::RuntimeOptions{std::move(contentDir), 12345}), host(runtime) {
-        runtime.makeCurrent();
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-    }
-    ~ShopWorld() { engine::Log::setEcho(true); }
+    using ContentWorld::ContentWorld;
 
     std::shared_ptr<SkinInfo> skins() { return runtime.assets().load<SkinInfo>("catalogue/Skins"); }
     std::shared_ptr<WeaponInfo> weapons() { return runtime.assets().load<WeaponInfo>("catalogue/Weapons"); }
@@ -46,16 +33,6 @@ public:
         manager->PlayerData().currentWeapon = weapon;
         return manager;
     }
-
-    bool logged(const std::string& part) const {
-        for (const engine::LogEntry& e : engine::Log::entries())
-            if (e.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    TempData data;
-    engine::Runtime runtime;
-    engine::HeadlessHost host;
 };
 
 }  // namespace shop_test

@@ -1,16 +1,8 @@
 #pragma once
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/HeadlessHost.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/platform/DataPath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -24,53 +16,31 @@
 #include "game/racer/WeaponStas.h"
 #include "game/shop/ShopController.h"
 #include "game/shop/ShopItem.h"
-#include "support/TempDataDir.h"
+#include "support/ContentOverlay.h"
+#include "support/ContentWorld.h"
 
 namespace shopscreen_test {
 
-namespace fs = std::filesystem;
-
-// The shipped content seen through a folder of links, with a build list that also holds an empty
-// "Level_3", so leaving the shop has somewhere to land. Also a fresh data path.
+// The shipped content with a build list that also holds an empty "Level_3", so leaving the shop has
+// somewhere to land.
 class ShopContent {
 public:
-    ShopContent() : previousData_(engine::DataPath::persistentDataPath()) {
-        root_ = testsupport::uniqueTempDir("shop");
-        const fs::path content = root_ / "content";
-        const fs::path shipped = VAULTRUN_CONTENT_DIR;
-        fs::create_directories(content / "scenes");
-        for (const auto& entry : fs::directory_iterator(shipped)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "build.json" && name != "scenes")
-                fs::create_directory_symlink(entry.path(), content / name);
-        }
-        for (const auto& entry : fs::directory_iterator(shipped / "scenes"))
-            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
-        std::ofstream(content / "scenes" / "ShopTestLevel.json") << R"({"name": "Level_3", "objects": []})";
-        std::ofstream(content / "build.json") << R"({"scenes": ["scenes/Boot", "scenes/_PreLoadScene",
-            {"path": "scenes/ShopTestLevel", "name": "Level_3"}, "scenes/Shop"]})";
-        fs::create_directories(root_ / "data");
-        engine::DataPath::setPersistentDataPath((root_ / "data").string());
+    ShopContent() {
+        overlay_.write("scenes/ShopTestLevel.json", R"({"name": "Level_3", "objects": []})");
+        overlay_.write("build.json", R"({"scenes": ["scenes/Boot", "scenes/_PreLoadScene",
+            {"path": "scenes/ShopTestLevel", "name": "Level_3"}, "scenes/Shop"]})");
     }
-    ~ShopContent() {
-        engine::DataPath::setPersistentDataPath(previousData_);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    std::string contentDir() const { return (root_ / "content").string(); }
+    std::string contentDir() const { return overlay_.dir().string(); }
 
 private:
-    std::string previousData_;
-    fs::path root_;
+    testsupport::ContentOverlay overlay_;
 };
 
-class ShopScreenFixture : public ShopContent {
+// The shop screen on that content, with a fresh data path.
+class ShopScreenFixture : public ShopContent, public testsupport::ContentWorld {
 public:
-    ShopScreenFixture() : rt(engine::RuntimeOptions{contentDir(), 7}), host(rt) {
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-    }
-    ~ShopScreenFixture() { engine::Log::setEcho(true); }
+    ShopScreenFixture() : ContentWorld(contentDir(), 7) {}
+    engine::Runtime& rt = runtime;  // the name these tests use
 
     // The persistent resource holder as the home scene leaves it, with the shipped catalogues. A
     // stored inventory, when given, is written first so the holder reads it.
@@ -122,9 +92,6 @@ public:
         none.currentSkin = none.currentWeapon = "<no file>";
         return none;
     }
-
-    engine::Runtime rt;
-    engine::HeadlessHost host;
 };
 
 }  // namespace shopscreen_test
