@@ -1,9 +1,12 @@
 // Save-file reader and writer on a profile with 10 unlocked levels (in memory: the cost of the format,
-// not of the disk).
+// not of the disk). Typed: the record-specific reader and writer the game uses. Generic: the general
+// reader (object graph, then the record read from it) and the general writer (NrbfWriter), on the same
+// bytes in the same run, so the ratio of the two pairs is measured on one machine at one moment.
 #include <benchmark/benchmark.h>
 
 #include "game/persistence/SaveDecoder.h"
 #include "game/persistence/SaveEncoder.h"
+#include "game/persistence/TypedSaveDecoder.h"
 
 namespace {
 
@@ -21,27 +24,65 @@ const std::string& library() {
     return name;
 }
 
-void BM_SaveRead(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = SaveEncoder::encode(tenLevelProfile(), library());
+const std::vector<std::uint8_t>& profileBytes() {
+    static const std::vector<std::uint8_t> bytes = SaveEncoder::encodeGeneric(tenLevelProfile(), library());
+    return bytes;
+}
+
+// Both paths must give the profile back, or the figures compare different work.
+bool readsBack(const SavedRecord& record) {
+    return record == SavedRecord(tenLevelProfile());
+}
+
+void BM_SaveReadTyped(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = profileBytes();
+    {
+        std::optional<SavedRecord> record = TypedSaveDecoder::decode(bytes);
+        if (!record || !readsBack(*record)) state.SkipWithError("the typed reader did not take the profile");
+    }
     for (auto _ : state) {
-        NrbfResult<SavedRecord> record = SaveDecoder::decode(bytes);
-        if (!record) state.SkipWithError("profile did not read back");
+        std::optional<SavedRecord> record = TypedSaveDecoder::decode(bytes);
         benchmark::DoNotOptimize(record);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
-BENCHMARK(BM_SaveRead);
+BENCHMARK(BM_SaveReadTyped);
 
-void BM_SaveWrite(benchmark::State& state) {
+void BM_SaveReadGeneric(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = profileBytes();
+    {
+        NrbfResult<SavedRecord> record = SaveDecoder::decodeGeneric(bytes);
+        if (!record || !readsBack(record.value()))
+            state.SkipWithError("the general reader did not read the profile");
+    }
+    for (auto _ : state) {
+        NrbfResult<SavedRecord> record = SaveDecoder::decodeGeneric(bytes);
+        benchmark::DoNotOptimize(record);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_SaveReadGeneric);
+
+void BM_SaveWriteTyped(benchmark::State& state) {
     const Data profile = tenLevelProfile();
-    std::size_t size = 0;
+    if (SaveEncoder::encode(profile, library()) != profileBytes())
+        state.SkipWithError("the typed writer's bytes differ from the general writer's");
     for (auto _ : state) {
         std::vector<std::uint8_t> bytes = SaveEncoder::encode(profile, library());
-        size = bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(size));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(profileBytes().size()));
 }
-BENCHMARK(BM_SaveWrite);
+BENCHMARK(BM_SaveWriteTyped);
+
+void BM_SaveWriteGeneric(benchmark::State& state) {
+    const SavedRecord profile = tenLevelProfile();
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes = SaveEncoder::encodeGeneric(profile, library());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(profileBytes().size()));
+}
+BENCHMARK(BM_SaveWriteGeneric);
 
 }  // namespace
