@@ -1,12 +1,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
 inline bool nrbfValidUtf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
+    // Saved text is mostly ASCII: skip it a word at a time.
+    for (std::uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080u) break;
+    }
     while (i < n) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {

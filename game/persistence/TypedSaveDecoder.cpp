@@ -1,6 +1,8 @@
 #include "game/persistence/TypedSaveDecoder.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,8 @@ struct Entry {
 constexpr std::size_t kLongestName = 20;
 
 // Every object of the layout takes at least five bytes and the writer numbers them from 1, so valid
-// ids of the layout stay below a bound set by the stream's size; larger ones go the general way.
+// ids of the layout stay below a bound set by the stream's size; larger ones go the general way. Slots
+// are cleared as ids reach them, since the writer's ids come nearly in order.
 class Table {
 public:
     explicit Table(std::size_t streamSize) : size_(streamSize / 5 + 3) {
@@ -36,11 +39,15 @@ public:
         } else {
             heap_.resize(size_);
             slots_ = heap_.data();
+            cleared_ = size_;
         }
-        std::memset(static_cast<void*>(slots_), 0, size_ * sizeof(Entry));
     }
 
-    Entry* find(std::int32_t id) { return id > 0 && std::size_t(id) < size_ ? &slots_[id] : nullptr; }
+    Entry* find(std::int32_t id) {
+        if (id <= 0 || std::size_t(id) >= size_) return nullptr;
+        if (std::size_t(id) >= cleared_) clearThrough(std::size_t(id));
+        return &slots_[id];
+    }
     Entry* claim(std::int32_t id, Slot kind) {
         Entry* e = find(id);
         if (!e || e->kind != Slot::Free) return nullptr;
@@ -49,7 +56,14 @@ public:
     }
 
 private:
+    void clearThrough(std::size_t id) {
+        const std::size_t upTo = std::min(size_, std::max(id + 1, cleared_ + 32));
+        std::memset(static_cast<void*>(slots_ + cleared_), 0, (upTo - cleared_) * sizeof(Entry));
+        cleared_ = upTo;
+    }
+
     std::size_t size_;
+    std::size_t cleared_ = 0;
     Entry* slots_ = nullptr;
     std::array<Entry, 192> local_;
     std::vector<Entry> heap_;
@@ -64,35 +78,34 @@ public:
           limits_(limits),
           table_(bytes.size()) {}
 
-    std::optional<SavedRecord> run() {
+    // Fills `record` with what the stream holds; leaves it empty when the stream is not taken.
+    bool run(std::optional<SavedRecord>& record) {
         if (std::size_t(end_ - begin_) > limits_.maxStreamBytes || limits_.maxStringBytes < kLongestName ||
             limits_.maxDepth < 0)
-            return std::nullopt;
+            return false;
         std::int32_t rootId = 0;
         if (!is(NrbfRecordType::SerializedStreamHeader) || !i32(rootId) || !skip(4) ||
             !expect(kHeaderTail.substr(4)))
-            return std::nullopt;
+            return false;
         if (!is(NrbfRecordType::BinaryLibrary) || !i32(library_) || !string(libraryName_) ||
             !nrbfValidUtf8(libraryName_))
-            return std::nullopt;
+            return false;
         objects_ = 1;
         std::int32_t id = 0;
         if (!is(NrbfRecordType::ClassWithMembersAndTypes) || !i32(id) || id != rootId ||
             !table_.claim(id, Slot::Root))
-            return std::nullopt;
+            return false;
         ++objects_;
-        std::optional<SavedRecord> record;
+        bool read = false;
         if (expect(kDataClass))
-            record = data();
+            read = data(record);
         else if (expect(kSettingClass))
-            record = settingData();
+            read = settingData(record);
         else if (expect(kPlayerClass))
-            record = playerData();
-        if (!record || !is(NrbfRecordType::MessageEnd) || p_ != end_) return std::nullopt;
-        if (objects_ > limits_.maxObjects || values_ > limits_.maxValues ||
-            maxMembers_ > limits_.maxMembers || (inlineObjects_ && limits_.maxDepth < 1))
-            return std::nullopt;
-        return record;
+            read = playerData(record);
+        return read && is(NrbfRecordType::MessageEnd) && p_ == end_ && objects_ <= limits_.maxObjects &&
+               values_ <= limits_.maxValues && maxMembers_ <= limits_.maxMembers &&
+               (!inlineObjects_ || limits_.maxDepth >= 1);
     }
 
 private:
@@ -126,8 +139,10 @@ private:
     }
     bool i32(std::int32_t& v) {
         if (end_ - p_ < 4) return false;
-        v = std::int32_t(std::uint32_t(p_[0]) | std::uint32_t(p_[1]) << 8 | std::uint32_t(p_[2]) << 16 |
-                         std::uint32_t(p_[3]) << 24);
+        std::uint32_t u;
+        std::memcpy(&u, p_, 4);
+        if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap32(u);
+        v = std::int32_t(u);
         p_ += 4;
         return true;
     }
@@ -198,44 +213,43 @@ private:
         return true;
     }
 
-    std::optional<SavedRecord> settingData() {
-        GameData::SettingData s;
+    bool settingData(std::optional<SavedRecord>& record) {
+        GameData::SettingData& s = std::get<GameData::SettingData>(record.emplace(GameData::SettingData{}));
         std::uint8_t bgm = 0, sfx = 0;
         if (!libraryId() || !u8(bgm) || !u8(sfx) || bgm > 1 || sfx > 1 || !i32(s.skybox) ||
             !i32(s.enviroment))
-            return std::nullopt;
+            return false;
         s.isBgm = bgm != 0;
         s.isSfx = sfx != 0;
         members(kSettingMembers);
-        return s;
+        return true;
     }
 
-    std::optional<SavedRecord> playerData() {
-        GameData::PlayerData p;
-        if (!libraryId() || !i32(p.money) || !text(p.currentSkin) || !text(p.currentWeapon))
-            return std::nullopt;
+    bool playerData(std::optional<SavedRecord>& record) {
+        GameData::PlayerData& p =
+            std::get<GameData::PlayerData>(record.emplace(GameData::PlayerData{0, {}, {}}));
+        if (!libraryId() || !i32(p.money) || !text(p.currentSkin) || !text(p.currentWeapon)) return false;
         members(kPlayerMembers);
-        return p;
+        return true;
     }
 
-    std::optional<SavedRecord> data() {
-        if (!listType() || !libraryId()) return std::nullopt;
+    bool data(std::optional<SavedRecord>& record) {
+        if (!listType() || !libraryId()) return false;
         members(kDataMembers);
-        std::optional<SavedRecord> record(std::in_place, std::in_place_type<Data>, std::nullopt, std::nullopt,
-                                          std::nullopt, std::nullopt, std::nullopt,
-                                          StoredList<LevelItemData>());
-        Data& d = std::get<Data>(*record);
+        Data& d =
+            std::get<Data>(record.emplace(std::in_place_type<Data>, std::nullopt, std::nullopt, std::nullopt,
+                                          std::nullopt, std::nullopt, StoredList<LevelItemData>()));
         std::int32_t listId = 0, arrayRef = 0, arrayId = 0, size = 0, version = 0, capacity = 0;
         if (!text(d.username) || !text(d.skinMaterial) || !text(d.shirtMaterial) || !text(d.shortMaterial) ||
             !text(d.lastLevel) || !is(NrbfRecordType::MemberReference) || !i32(listId))
-            return std::nullopt;
+            return false;
 
         std::int32_t id = 0;
         if (!is(NrbfRecordType::SystemClassWithMembersAndTypes) || !i32(id) || id != listId ||
             !table_.claim(id, Slot::List) || !listType() || !expect(kListMembers) || !libraryId() ||
             !expect(kListPrimitives) || !is(NrbfRecordType::MemberReference) || !i32(arrayRef) ||
             !i32(size) || !i32(version))
-            return std::nullopt;
+            return false;
         members(kListMemberCount);
         ++objects_;
 
@@ -243,7 +257,7 @@ private:
             !table_.claim(arrayId, Slot::Array) || !expect(kArrayShape) || !i32(capacity) || capacity < 0 ||
             capacity > limits_.maxArrayLength || !expect(kArrayElement) || !libraryId() || size < 0 ||
             size > capacity)
-            return std::nullopt;
+            return false;
         ++objects_;
         values_ += std::size_t(capacity);
 
@@ -251,37 +265,37 @@ private:
             Entry* e = nullptr;
             if (!is(NrbfRecordType::MemberReference) || !i32(id) ||
                 !(e = table_.claim(id, Slot::PendingItem)))
-                return std::nullopt;
+                return false;
             e->at = std::uint32_t(i);
         }
-        if (!nulls(capacity - size)) return std::nullopt;
+        if (!nulls(capacity - size)) return false;
 
         std::vector<LevelItemData> items;
         items.reserve(std::size_t(size));
         for (std::int32_t i = 0; i < size; ++i) {
             std::int32_t layout = 0;
             if (is(NrbfRecordType::ClassWithMembersAndTypes)) {
-                if (!i32(id) || !expect(kItemClass) || !libraryId()) return std::nullopt;
+                if (!i32(id) || !expect(kItemClass) || !libraryId()) return false;
                 members(kItemMembers);
             } else if (is(NrbfRecordType::ClassWithId)) {
                 const Entry* earlier = nullptr;
                 if (!i32(id) || !i32(layout) || !(earlier = table_.find(layout)) ||
                     earlier->kind != Slot::Item)
-                    return std::nullopt;
+                    return false;
                 values_ += kItemMembers;
             } else {
-                return std::nullopt;
+                return false;
             }
             Entry* e = table_.find(id);
-            if (!e || e->kind != Slot::PendingItem || e->at != std::uint32_t(i)) return std::nullopt;
+            if (!e || e->kind != Slot::PendingItem || e->at != std::uint32_t(i)) return false;
             e->kind = Slot::Item;
             ++objects_;
             StoredText bestTime;
-            if (!text(bestTime)) return std::nullopt;
+            if (!text(bestTime)) return false;
             items.emplace_back(std::move(bestTime));
         }
         d.levelsUnlocked = StoredList<LevelItemData>(std::move(items), capacity, version);
-        return record;
+        return true;
     }
 
     // The array's unused tail: nulls one by one or in runs, exactly filling it.
@@ -307,5 +321,7 @@ private:
 
 std::optional<SavedRecord> TypedSaveDecoder::decode(std::span<const std::uint8_t> bytes,
                                                     const NrbfLimits& limits) {
-    return Reader(bytes, limits).run();
+    std::optional<SavedRecord> record;
+    if (!Reader(bytes, limits).run(record)) record.reset();
+    return record;
 }
