@@ -29,23 +29,15 @@ struct Entry {
 constexpr std::size_t kLongestName = 20;
 
 // Every object of the layout takes at least five bytes and the writer numbers them from 1, so valid
-// ids of the layout stay below a bound set by the stream's size; larger ones go the general way. Slots
-// are cleared as ids reach them, since the writer's ids come nearly in order.
+// ids of the layout stay below a bound set by the stream's size; larger ones go the general way. The
+// table grows as ids reach it (the writer's come nearly in order), on the stack for a real save.
 class Table {
 public:
-    explicit Table(std::size_t streamSize) : size_(streamSize / 5 + 3) {
-        if (size_ <= local_.size()) {
-            slots_ = local_.data();
-        } else {
-            heap_.resize(size_);
-            slots_ = heap_.data();
-            cleared_ = size_;
-        }
-    }
+    explicit Table(std::size_t streamSize) : bound_(streamSize / 5 + 3) { slots_ = local_.data(); }
 
     Entry* find(std::int32_t id) {
-        if (id <= 0 || std::size_t(id) >= size_) return nullptr;
-        if (std::size_t(id) >= cleared_) clearThrough(std::size_t(id));
+        if (id <= 0 || std::size_t(id) >= bound_) return nullptr;
+        if (std::size_t(id) >= ready_) grow(std::size_t(id));
         return &slots_[id];
     }
     Entry* claim(std::int32_t id, Slot kind) {
@@ -56,16 +48,22 @@ public:
     }
 
 private:
-    void clearThrough(std::size_t id) {
-        const std::size_t upTo = std::min(size_, std::max(id + 1, cleared_ + 32));
-        std::memset(static_cast<void*>(slots_ + cleared_), 0, (upTo - cleared_) * sizeof(Entry));
-        cleared_ = upTo;
+    void grow(std::size_t id) {
+        const std::size_t upTo = std::min(bound_, std::max({id + 1, ready_ * 2, std::size_t(32)}));
+        if (upTo <= local_.size()) {
+            std::memset(static_cast<void*>(slots_ + ready_), 0, (upTo - ready_) * sizeof(Entry));
+        } else {
+            if (heap_.empty()) heap_.assign(local_.begin(), local_.begin() + std::ptrdiff_t(ready_));
+            heap_.resize(upTo);
+            slots_ = heap_.data();
+        }
+        ready_ = upTo;
     }
 
-    std::size_t size_;
-    std::size_t cleared_ = 0;
-    Entry* slots_ = nullptr;
-    std::array<Entry, 192> local_;
+    std::size_t bound_;
+    std::size_t ready_ = 0;
+    Entry* slots_;
+    std::array<Entry, 128> local_;
     std::vector<Entry> heap_;
 };
 
