@@ -27,7 +27,9 @@ void expectSameAsGeneric(const Bytes& bytes, const NrbfLimits& limits = {}) {
     ASSERT_EQ(chosen.ok(), generic.ok()) << (generic.ok() ? chosen.error() : generic.error()).message();
     if (generic.ok()) {
         EXPECT_EQ(chosen.value(), generic.value());
-        if (typed) EXPECT_EQ(*typed, generic.value());
+        if (typed) {
+            EXPECT_EQ(*typed, generic.value());
+        }
     } else {
         EXPECT_FALSE(typed.has_value())
             << "typed reader took a stream the general one refuses: " << generic.error().message();
@@ -123,7 +125,7 @@ TEST(TypedCodec, EveryFixtureIsTakenReadAsTheGeneralReaderReadsItAndWrittenTheSa
 
 TEST(TypedCodec, GeneratedRecordsGiveTheSameBytesAndValuesOnBothPaths) {
     RecordGenerator gen(71117);
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         SCOPED_TRACE(round);
         const SavedRecord record = gen.record();
         const std::string library = gen.library();
@@ -236,7 +238,7 @@ TEST(TypedCodec, DamagedStreamsGiveTheGeneralReadersResult) {
     auto pick = [&](std::size_t n) {
         return std::size_t(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
     };
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 60000; ++round) {
         Bytes bytes = sources[pick(sources.size())];
         const int edits = 1 + int(pick(3));
         for (int e = 0; e < edits && !bytes.empty(); ++e) {
