@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "game/persistence/StoredText.h"
 
@@ -9,7 +10,7 @@ public:
     static constexpr const char* typeName = "LevelItemData";
     static constexpr const char* noBestTime = "0";
 
-    explicit LevelItemData(StoredText bestTime);
+    explicit LevelItemData(StoredText bestTime) : bestTime(std::move(bestTime)) {}
 
     // The best time's text; "0" (none yet) for a null one.
     std::string GetBestTime() const { return bestTime.value_or(noBestTime); }

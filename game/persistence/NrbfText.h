@@ -8,7 +8,12 @@
 inline bool nrbfValidUtf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
-    // Saved text is mostly ASCII: skip it a word at a time.
+    // Saved text is mostly short ASCII: settle that without the decoding loop.
+    if (n <= 16) {
+        unsigned char any = 0;
+        for (char c : s) any |= static_cast<unsigned char>(c);
+        if (any < 0x80) return true;
+    }
     for (std::uint64_t word; i + 8 <= n; i += 8) {
         std::memcpy(&word, s.data() + i, 8);
         if (word & 0x8080808080808080u) break;

@@ -35,12 +35,12 @@ class Table {
 public:
     explicit Table(std::size_t streamSize) : bound_(streamSize / 5 + 3) { slots_ = local_.data(); }
 
-    Entry* find(std::int32_t id) {
+    [[gnu::always_inline]] Entry* find(std::int32_t id) {
         if (id <= 0 || std::size_t(id) >= bound_) return nullptr;
         if (std::size_t(id) >= ready_) grow(std::size_t(id));
         return &slots_[id];
     }
-    Entry* claim(std::int32_t id, Slot kind) {
+    [[gnu::always_inline]] Entry* claim(std::int32_t id, Slot kind) {
         Entry* e = find(id);
         if (!e || e->kind != Slot::Free) return nullptr;
         e->kind = kind;
@@ -48,7 +48,8 @@ public:
     }
 
 private:
-    void grow(std::size_t id) {
+    // Kept out of line so the common look-up stays small enough to inline.
+    [[gnu::noinline]] void grow(std::size_t id) {
         const std::size_t upTo = std::min(bound_, std::max({id + 1, ready_ * 2, std::size_t(32)}));
         if (upTo <= local_.size()) {
             std::memset(static_cast<void*>(slots_ + ready_), 0, (upTo - ready_) * sizeof(Entry));
@@ -153,13 +154,16 @@ private:
     // A length-prefixed string within the string limit; UTF-8 is checked by the caller where it matters.
     bool string(std::string_view& out) {
         std::uint32_t length = 0;
-        for (int i = 0;; ++i) {
-            std::uint8_t b = 0;
-            if (!u8(b)) return false;
-            if (i == 4 && (b & 0xF8) != 0) return false;
-            length |= std::uint32_t(b & 0x7F) << (7 * i);
-            if ((b & 0x80) == 0) break;
-        }
+        if (p_ != end_ && *p_ < 0x80)
+            length = *p_++;
+        else
+            for (int i = 0;; ++i) {
+                std::uint8_t b = 0;
+                if (!u8(b)) return false;
+                if (i == 4 && (b & 0xF8) != 0) return false;
+                length |= std::uint32_t(b & 0x7F) << (7 * i);
+                if ((b & 0x80) == 0) break;
+            }
         if (length > limits_.maxStringBytes || std::size_t(end_ - p_) < length) return false;
         out = std::string_view(reinterpret_cast<const char*>(p_), length);
         p_ += length;
