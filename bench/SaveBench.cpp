@@ -40,8 +40,9 @@ void BM_SaveReadTyped(benchmark::State& state) {
         std::optional<SavedRecord> record = TypedSaveDecoder::decode(bytes);
         if (!record || !readsBack(*record)) state.SkipWithError("the typed reader did not take the profile");
     }
+    // Through the game's entry point, which takes the typed path for this stream.
     for (auto _ : state) {
-        std::optional<SavedRecord> record = TypedSaveDecoder::decode(bytes);
+        NrbfResult<SavedRecord> record = SaveDecoder::decode(bytes);
         benchmark::DoNotOptimize(record);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));

@@ -18,7 +18,7 @@ using namespace save_layout;
 // What an id stands for so far. Pending entries were referred to by the array and must come next.
 enum class Slot : std::uint8_t { Free, String, Root, List, Array, PendingItem, Item };
 
-// Left uninitialised by construction: the table clears only the slots a stream of its size can use.
+// Left uninitialised by construction: the table clears slots only as ids reach them.
 struct Entry {
     Slot kind;
     std::uint32_t at;  // String: offset of the text; PendingItem: the entry's index
