@@ -186,8 +186,9 @@ private:
         values_ += std::size_t(count);
     }
 
-    // A text member: a new string, a reference to one met before, or a null.
-    bool text(StoredText& out) {
+    // A text member: a new string, a reference to one met before, or a null (no text). The text is
+    // left in the stream's bytes for the caller to build its member from in place.
+    bool textView(std::optional<std::string_view>& out) {
         std::uint8_t type = 0;
         if (!u8(type)) return false;
         if (type == std::uint8_t(NrbfRecordType::ObjectNull)) {
@@ -211,7 +212,16 @@ private:
         e->length = std::uint32_t(s.size());
         ++objects_;
         inlineObjects_ = true;
-        out.emplace(s);
+        out = s;
+        return true;
+    }
+    bool text(StoredText& out) {
+        std::optional<std::string_view> view;
+        if (!textView(view)) return false;
+        if (view)
+            out.emplace(*view);
+        else
+            out.reset();
         return true;
     }
 
@@ -292,9 +302,12 @@ private:
             if (!e || e->kind != Slot::PendingItem || e->at != std::uint32_t(i)) return false;
             e->kind = Slot::Item;
             ++objects_;
-            StoredText bestTime;
-            if (!text(bestTime)) return false;
-            items.emplace_back(std::move(bestTime));
+            std::optional<std::string_view> bestTime;
+            if (!textView(bestTime)) return false;
+            if (bestTime)
+                items.emplace_back(std::in_place, *bestTime);
+            else
+                items.emplace_back(std::nullopt);
         }
         d.levelsUnlocked = StoredList<LevelItemData>(std::move(items), capacity, version);
         return true;
