@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "game/persistence/StoredText.h"
 
@@ -9,7 +11,9 @@ public:
     static constexpr const char* typeName = "LevelItemData";
     static constexpr const char* noBestTime = "0";
 
-    explicit LevelItemData(StoredText bestTime);
+    explicit LevelItemData(StoredText bestTime) : bestTime(std::move(bestTime)) {}
+    // Straight from a text read out of a file, with no string in between.
+    LevelItemData(std::in_place_t, std::string_view bestTime) : bestTime(std::in_place, bestTime) {}
 
     // The best time's text; "0" (none yet) for a null one.
     std::string GetBestTime() const { return bestTime.value_or(noBestTime); }

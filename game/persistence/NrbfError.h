@@ -39,7 +39,8 @@ struct NrbfError {
 template <class T>
 class NrbfResult {
 public:
-    NrbfResult(T value) : state_(std::move(value)) {}
+    NrbfResult(T&& value) : state_(std::in_place_index<0>, std::move(value)) {}
+    NrbfResult(const T& value) : state_(std::in_place_index<0>, value) {}
     NrbfResult(NrbfError error) : state_(std::move(error)) {}
 
     bool ok() const { return state_.index() == 0; }

@@ -3,47 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include "game/persistence/NrbfText.h"
+
 namespace {
-
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(const std::string& s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if (!isContinuation(cc)) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 bool isObjectRecord(std::uint8_t type) {
     switch (static_cast<NrbfRecordType>(type)) {
@@ -117,11 +79,12 @@ private:
             if ((b & 0x80) == 0) break;
         }
         if (length > limits_.maxStringBytes)
-            return fail(NrbfErrorCode::LengthOutOfRange, "string of " + std::to_string(length) + " bytes", at);
+            return fail(NrbfErrorCode::LengthOutOfRange, "string of " + std::to_string(length) + " bytes",
+                        at);
         if (!need(length)) return false;
         out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
         pos_ += length;
-        if (!validUtf8(out)) return fail(NrbfErrorCode::BadString, "string is not UTF-8", at);
+        if (!nrbfValidUtf8(out)) return fail(NrbfErrorCode::BadString, "string is not UTF-8", at);
         return true;
     }
 
@@ -169,7 +132,8 @@ private:
         if (pos_ != bytes_.size()) return fail(NrbfErrorCode::TrailingData, "bytes after the message end");
         for (const PendingReference& ref : references_)
             if (!graph_.find(ref.id))
-                return fail(NrbfErrorCode::MissingObject, "reference to id " + std::to_string(ref.id), ref.offset);
+                return fail(NrbfErrorCode::MissingObject, "reference to id " + std::to_string(ref.id),
+                            ref.offset);
         if (!graph_.find(graph_.rootId))
             return fail(NrbfErrorCode::MissingObject, "root id " + std::to_string(graph_.rootId), 1);
         return true;
@@ -219,11 +183,14 @@ private:
             }
             case NrbfRecordType::ClassWithMembersAndTypes:
             case NrbfRecordType::SystemClassWithMembersAndTypes:
-                return classWithTypes(type == std::uint8_t(NrbfRecordType::SystemClassWithMembersAndTypes), depth, at,
-                                      id);
-            case NrbfRecordType::ClassWithId: return classWithId(depth, at, id);
-            case NrbfRecordType::BinaryArray: return array(depth, at, id);
-            default: return fail(NrbfErrorCode::UnexpectedRecord, "record type " + std::to_string(type), at);
+                return classWithTypes(type == std::uint8_t(NrbfRecordType::SystemClassWithMembersAndTypes),
+                                      depth, at, id);
+            case NrbfRecordType::ClassWithId:
+                return classWithId(depth, at, id);
+            case NrbfRecordType::BinaryArray:
+                return array(depth, at, id);
+            default:
+                return fail(NrbfErrorCode::UnexpectedRecord, "record type " + std::to_string(type), at);
         }
     }
 
@@ -251,7 +218,8 @@ private:
                 if (!u8(p)) return false;
                 m.primitive = static_cast<NrbfPrimitiveType>(p);
                 if (m.primitive != NrbfPrimitiveType::Boolean && m.primitive != NrbfPrimitiveType::Int32)
-                    return fail(NrbfErrorCode::UnsupportedType, "primitive type " + std::to_string(p), pos_ - 1);
+                    return fail(NrbfErrorCode::UnsupportedType, "primitive type " + std::to_string(p),
+                                pos_ - 1);
             } else if (m.type == NrbfBinaryType::SystemClass) {
                 if (!string(m.typeName)) return false;
             } else if (m.type == NrbfBinaryType::Class) {
@@ -334,7 +302,8 @@ private:
             references_.push_back({out.number, at});
             return true;
         }
-        if (type == std::uint8_t(NrbfRecordType::BinaryObjectString) || (allowObjects && isObjectRecord(type))) {
+        if (type == std::uint8_t(NrbfRecordType::BinaryObjectString) ||
+            (allowObjects && isObjectRecord(type))) {
             out.kind = NrbfValue::Kind::Reference;
             return object(type, depth + 1, at, out.number);
         }
@@ -346,14 +315,16 @@ private:
         std::size_t at = 0;
         if (!valueRecord(allowObjects, depth, type, at, out)) return false;
         if (!isValue(type, allowObjects))
-            return fail(NrbfErrorCode::UnexpectedRecord, "record type " + std::to_string(type) + " as a value", at);
+            return fail(NrbfErrorCode::UnexpectedRecord,
+                        "record type " + std::to_string(type) + " as a value", at);
         return true;
     }
 
     static bool isValue(std::uint8_t type, bool allowObjects) {
         return type == std::uint8_t(NrbfRecordType::ObjectNull) ||
                type == std::uint8_t(NrbfRecordType::MemberReference) ||
-               type == std::uint8_t(NrbfRecordType::BinaryObjectString) || (allowObjects && isObjectRecord(type));
+               type == std::uint8_t(NrbfRecordType::BinaryObjectString) ||
+               (allowObjects && isObjectRecord(type));
     }
 
     bool array(int depth, std::size_t at, std::int32_t& id) {
@@ -363,9 +334,11 @@ private:
         std::int32_t rank = 0, length = 0;
         if (!i32(arr.id) || !u8(shape)) return false;
         id = arr.id;
-        if (shape != 0) return fail(NrbfErrorCode::UnsupportedType, "array kind " + std::to_string(shape), pos_ - 1);
+        if (shape != 0)
+            return fail(NrbfErrorCode::UnsupportedType, "array kind " + std::to_string(shape), pos_ - 1);
         if (!i32(rank)) return false;
-        if (rank != 1) return fail(NrbfErrorCode::LengthOutOfRange, "array rank " + std::to_string(rank), pos_ - 4);
+        if (rank != 1)
+            return fail(NrbfErrorCode::LengthOutOfRange, "array rank " + std::to_string(rank), pos_ - 4);
         if (!i32(length)) return false;
         if (length < 0 || length > limits_.maxArrayLength)
             return fail(NrbfErrorCode::LengthOutOfRange, "array length " + std::to_string(length), pos_ - 4);
@@ -377,7 +350,8 @@ private:
             arr.elementSystem = true;
             if (!string(arr.elementTypeName)) return false;
         } else {
-            return fail(NrbfErrorCode::UnsupportedType, "array element type " + std::to_string(elementType), pos_ - 1);
+            return fail(NrbfErrorCode::UnsupportedType, "array element type " + std::to_string(elementType),
+                        pos_ - 1);
         }
         std::size_t index = 0;
         if (!addObject(std::move(arr), at, index)) return false;
@@ -400,12 +374,13 @@ private:
                     return false;
                 }
                 if (n < 1 || std::size_t(n) > std::size_t(length) - elements.size())
-                    return fail(NrbfErrorCode::LengthOutOfRange, "run of " + std::to_string(n) + " nulls", valueAt);
+                    return fail(NrbfErrorCode::LengthOutOfRange, "run of " + std::to_string(n) + " nulls",
+                                valueAt);
                 run = std::size_t(n);
                 v.kind = NrbfValue::Kind::Null;
             } else if (!isValue(type, true)) {
-                return fail(NrbfErrorCode::UnexpectedRecord, "record type " + std::to_string(type) + " in an array",
-                            valueAt);
+                return fail(NrbfErrorCode::UnexpectedRecord,
+                            "record type " + std::to_string(type) + " in an array", valueAt);
             }
             if (!countValues(run, valueAt)) return false;
             elements.insert(elements.end(), run, v);

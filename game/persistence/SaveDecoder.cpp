@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/persistence/SaveEncoder.h"
+#include "game/persistence/TypedSaveDecoder.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ struct ExpectedMember {
     NrbfPrimitiveType primitive = NrbfPrimitiveType::None;
 };
 
-constexpr ExpectedMember kString(const char* name) { return {name, NrbfBinaryType::String}; }
+constexpr ExpectedMember kString(const char* name) {
+    return {name, NrbfBinaryType::String};
+}
 constexpr ExpectedMember kInt32(const char* name) {
     return {name, NrbfBinaryType::Primitive, NrbfPrimitiveType::Int32};
 }
@@ -131,14 +134,19 @@ private:
     std::optional<SavedRecord> data(const NrbfObject& root, const std::string& library) {
         const std::string listType = SaveEncoder::levelListTypeName(library);
         const std::string arrayType = std::string(LevelItemData::typeName) + "[]";
-        if (!members(g_.classOf(root), {kString("username"), kString("skinMaterial"), kString("shirtMaterial"),
-                                        kString("shortMaterial"), kString("lastLevel"),
+        if (!members(g_.classOf(root), {kString("username"),
+                                        kString("skinMaterial"),
+                                        kString("shirtMaterial"),
+                                        kString("shortMaterial"),
+                                        kString("lastLevel"),
                                         {"levelsUnlocked", NrbfBinaryType::SystemClass}}))
             return std::nullopt;
-        if (g_.classOf(root).members[5].typeName != listType) return fail("levelsUnlocked is not a list of levels");
+        if (g_.classOf(root).members[5].typeName != listType)
+            return fail("levelsUnlocked is not a list of levels");
 
         Data d;
-        if (!text(root.values[0], "username", d.username) || !text(root.values[1], "skinMaterial", d.skinMaterial) ||
+        if (!text(root.values[0], "username", d.username) ||
+            !text(root.values[1], "skinMaterial", d.skinMaterial) ||
             !text(root.values[2], "shirtMaterial", d.shirtMaterial) ||
             !text(root.values[3], "shortMaterial", d.shortMaterial) ||
             !text(root.values[4], "lastLevel", d.lastLevel))
@@ -147,7 +155,8 @@ private:
         const NrbfObject* list = object(root.values[5], NrbfObject::Kind::Class, "levelsUnlocked");
         if (!list) return std::nullopt;
         const NrbfClassInfo& listInfo = g_.classOf(*list);
-        if (!listInfo.system || listInfo.name != listType) return fail("levelsUnlocked is a " + listInfo.name);
+        if (!listInfo.system || listInfo.name != listType)
+            return fail("levelsUnlocked is a " + listInfo.name);
         if (!members(listInfo, {{"_items", NrbfBinaryType::Class}, kInt32("_size"), kInt32("_version")}))
             return std::nullopt;
         const NrbfMemberInfo& itemsMember = listInfo.members[0];
@@ -189,9 +198,18 @@ private:
 
 }  // namespace
 
-NrbfResult<SavedRecord> SaveDecoder::decode(const NrbfGraph& graph) { return Resolver(graph).run(); }
+NrbfResult<SavedRecord> SaveDecoder::decode(const NrbfGraph& graph) {
+    return Resolver(graph).run();
+}
 
 NrbfResult<SavedRecord> SaveDecoder::decode(std::span<const std::uint8_t> bytes, const NrbfLimits& limits) {
+    if (std::optional<SavedRecord> record = TypedSaveDecoder::decode(bytes, limits))
+        return std::move(*record);
+    return decodeGeneric(bytes, limits);
+}
+
+NrbfResult<SavedRecord> SaveDecoder::decodeGeneric(std::span<const std::uint8_t> bytes,
+                                                   const NrbfLimits& limits) {
     NrbfResult<NrbfGraph> graph = NrbfReader::read(bytes, limits);
     if (!graph) return graph.error();
     return decode(graph.value());

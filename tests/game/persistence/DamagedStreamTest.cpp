@@ -6,6 +6,7 @@
 #include "PersistenceTestSupport.h"
 #include "game/persistence/NrbfWriter.h"
 #include "game/persistence/SaveDecoder.h"
+#include "game/persistence/TypedSaveDecoder.h"
 
 using namespace persistence_test;
 using Bytes = std::vector<std::uint8_t>;
@@ -17,7 +18,9 @@ Bytes b(std::initializer_list<int> values) {
     for (int v : values) out.push_back(std::uint8_t(v));
     return out;
 }
-Bytes s(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes s(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 Bytes le(std::int32_t v) {
     const auto u = std::uint32_t(v);
     return b({int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF), int(u >> 24)});
@@ -32,7 +35,8 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 void patch(Bytes& bytes, const Bytes& pattern, std::size_t skip, const Bytes& replacement) {
     auto it = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
     ASSERT_NE(it, bytes.end()) << "pattern not in the fixture";
-    ASSERT_EQ(std::search(it + 1, bytes.end(), pattern.begin(), pattern.end()), bytes.end()) << "pattern not unique";
+    ASSERT_EQ(std::search(it + 1, bytes.end(), pattern.begin(), pattern.end()), bytes.end())
+        << "pattern not unique";
     const auto at = std::size_t(it - bytes.begin()) + skip;
     ASSERT_LE(at + replacement.size(), bytes.size());
     std::copy(replacement.begin(), replacement.end(), bytes.begin() + std::ptrdiff_t(at));
@@ -54,45 +58,72 @@ const DamageCase kCases[] = {
     {"header is not first", "data_default.bin", [](Bytes& x) { x[0] = 0x01; }, NrbfErrorCode::BadHeader},
     {"minor version 1", "data_default.bin", [](Bytes& x) { x[13] = 0x01; }, NrbfErrorCode::BadHeader},
     {"class record flipped to one without member types", "data_default.bin",
-     [](Bytes& x) { patch(x, cat({b({0x05, 1, 0, 0, 0, 4}), s("Data")}), 0, b({0x03})); },
+     [](Bytes& x) {
+         patch(x, cat({b({0x05, 1, 0, 0, 0, 4}), s("Data")}), 0, b({0x03}));
+     },
      NrbfErrorCode::UnexpectedRecord},
     {"string record flipped to an unknown kind", "data_default.bin",
-     [](Bytes& x) { patch(x, cat({b({0x06, 3, 0, 0, 0, 8}), s("username")}), 0, b({0x16})); },
+     [](Bytes& x) {
+         patch(x, cat({b({0x06, 3, 0, 0, 0, 8}), s("username")}), 0, b({0x16}));
+     },
      NrbfErrorCode::UnexpectedRecord},
     {"message end flipped to a null", "setting_default.bin", [](Bytes& x) { x.back() = 0x0A; },
      NrbfErrorCode::UnexpectedRecord},
     {"member count out of range", "data_default.bin",
-     [](Bytes& x) { patch(x, cat({b({4}), s("Data")}), 5, le(0x7FFFFFFF)); }, NrbfErrorCode::LengthOutOfRange},
+     [](Bytes& x) {
+         patch(x, cat({b({4}), s("Data")}), 5, le(0x7FFFFFFF));
+     },
+     NrbfErrorCode::LengthOutOfRange},
     {"negative array length", "data_default.bin", [](Bytes& x) { patch(x, kArrayHead, 10, le(-1)); },
      NrbfErrorCode::LengthOutOfRange},
     {"huge array length", "data_default.bin", [](Bytes& x) { patch(x, kArrayHead, 10, le(0x7FFFFFFF)); },
      NrbfErrorCode::LengthOutOfRange},
-    {"run of nulls past the array end", "data_default.bin", [](Bytes& x) { patch(x, b({0x0D, 0x03}), 1, b({200})); },
+    {"run of nulls past the array end", "data_default.bin",
+     [](Bytes& x) {
+         patch(x, b({0x0D, 0x03}), 1, b({200}));
+     },
      NrbfErrorCode::LengthOutOfRange},
     {"string length past five bytes", "player_default.bin",
-     [](Bytes& x) { patch(x, cat({b({0x06, 3, 0, 0, 0, 5}), s("Jones")}), 5, b({0xFF, 0xFF, 0xFF, 0xFF, 0x7F})); },
+     [](Bytes& x) {
+         patch(x, cat({b({0x06, 3, 0, 0, 0, 5}), s("Jones")}), 5, b({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
+     },
      NrbfErrorCode::LengthOutOfRange},
     {"reference to a missing id", "data_default.bin", [](Bytes& x) { patch(x, kShortsRef, 1, le(99)); },
      NrbfErrorCode::MissingObject},
-    {"root id that no object has", "data_default.bin", [](Bytes& x) { x[1] = 0x63; }, NrbfErrorCode::MissingObject},
+    {"root id that no object has", "data_default.bin", [](Bytes& x) { x[1] = 0x63; },
+     NrbfErrorCode::MissingObject},
     {"class of a missing library", "player_default.bin",
-     [](Bytes& x) { patch(x, b({0x01, 0x01, 0x08, 0x02, 0, 0, 0}), 3, le(5)); }, NrbfErrorCode::MissingObject},
+     [](Bytes& x) {
+         patch(x, b({0x01, 0x01, 0x08, 0x02, 0, 0, 0}), 3, le(5));
+     },
+     NrbfErrorCode::MissingObject},
     {"cycle: a level entry refers to the root", "data_default.bin",
      [](Bytes& x) { patch(x, kElementRef, 1, le(1)); }, NrbfErrorCode::WrongShape},
     {"cycle: the list's items refer to the list", "data_default.bin",
      [](Bytes& x) { patch(x, kItemsRef, 1, le(7)); }, NrbfErrorCode::WrongShape},
     {"duplicate object id", "data_default.bin",
-     [](Bytes& x) { patch(x, cat({b({0x06, 4, 0, 0, 0, 0x12}), s("Player")}), 1, le(3)); },
+     [](Bytes& x) {
+         patch(x, cat({b({0x06, 4, 0, 0, 0, 0x12}), s("Player")}), 1, le(3));
+     },
      NrbfErrorCode::DuplicateId},
     {"Boolean other than 0 or 1", "setting_default.bin",
-     [](Bytes& x) { patch(x, b({0x02, 0, 0, 0, 0x01, 0x01}), 4, b({0x02})); }, NrbfErrorCode::BadValue},
-    {"string that is not UTF-8", "player_default.bin",
-     [](Bytes& x) { patch(x, s("Jones"), 1, b({0xC0})); }, NrbfErrorCode::BadString},
+     [](Bytes& x) {
+         patch(x, b({0x02, 0, 0, 0, 0x01, 0x01}), 4, b({0x02}));
+     },
+     NrbfErrorCode::BadValue},
+    {"string that is not UTF-8", "player_default.bin", [](Bytes& x) { patch(x, s("Jones"), 1, b({0xC0})); },
+     NrbfErrorCode::BadString},
     {"member of an unneeded type", "data_default.bin",
-     [](Bytes& x) { patch(x, b({1, 1, 1, 1, 1, 3}), 0, b({2})); }, NrbfErrorCode::UnsupportedType},
+     [](Bytes& x) {
+         patch(x, b({1, 1, 1, 1, 1, 3}), 0, b({2}));
+     },
+     NrbfErrorCode::UnsupportedType},
     {"bytes after the message end", "player_default.bin", [](Bytes& x) { x.push_back(0); },
      NrbfErrorCode::TrailingData},
-    {"another root class", "data_default.bin", [](Bytes& x) { patch(x, cat({b({4}), s("Data")}), 4, s("e")); },
+    {"another root class", "data_default.bin",
+     [](Bytes& x) {
+         patch(x, cat({b({4}), s("Data")}), 4, s("e"));
+     },
      NrbfErrorCode::WrongShape},
     {"renamed member", "setting_default.bin", [](Bytes& x) { patch(x, s("isSfx"), 4, s("X")); },
      NrbfErrorCode::WrongShape},
@@ -102,7 +133,9 @@ const DamageCase kCases[] = {
      [](Bytes& x) { patch(x, kItemsRef, 5, le(2)); }, NrbfErrorCode::WrongShape},
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedStream : public testing::TestWithParam<DamageCase> {};
 
@@ -117,22 +150,27 @@ TEST_P(DamagedStream, GivesItsErrorValue) {
     NrbfResult<SavedRecord> result = SaveDecoder::decode(bytes);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, c.expected) << result.error().message();
+    EXPECT_FALSE(TypedSaveDecoder::decode(bytes).has_value());
+    EXPECT_EQ(result.error().message(), SaveDecoder::decodeGeneric(bytes).error().message());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedStream, testing::ValuesIn(kCases), [](const auto& info) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
 
 TEST(DamagedStreamTruncation, EveryPrefixOfEveryFixtureIsTruncated) {
-    for (const char* name : {"data_default.bin", "data_level3.bin", "player_default.bin", "setting_default.bin",
-                             "setting_music_off.bin"}) {
+    for (const char* name : {"data_default.bin", "data_level3.bin", "player_default.bin",
+                             "setting_default.bin", "setting_music_off.bin"}) {
         const Bytes bytes = fixture(name);
         ASSERT_FALSE(bytes.empty()) << name;
         for (std::size_t n = 0; n < bytes.size(); ++n) {
             NrbfResult<SavedRecord> result = SaveDecoder::decode(std::span(bytes.data(), n));
             ASSERT_FALSE(result.ok()) << name << " cut at " << n;
+            EXPECT_FALSE(TypedSaveDecoder::decode(std::span(bytes.data(), n)).has_value())
+                << name << " cut at " << n;
             EXPECT_EQ(result.error().code, NrbfErrorCode::Truncated) << name << " cut at " << n;
             EXPECT_LE(result.error().offset, n);
         }
