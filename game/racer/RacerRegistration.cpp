@@ -5,6 +5,7 @@
 #include "game/racer/AIMoving.h"
 #include "game/racer/BoosterBotDetectionSc.h"
 #include "game/racer/CameraPlayerTransparent.h"
+#include "game/racer/CameraRacerFade.h"
 #include "game/racer/CameraShake.h"
 #include "game/racer/CanvasPlayerFollow.h"
 #include "game/racer/PlayerClimbingState.h"
@@ -27,6 +28,7 @@ void registerRacerTypes() {
     components.add<AIMoving>("AIMoving");
     components.add<BoosterBotDetectionSc>("BoosterBotDetectionSc");
     components.add<CameraPlayerTransparent>("CameraPlayerTransparent");
+    components.add<CameraRacerFade>("CameraRacerFade");
     components.add<CameraShake>("CameraShake");
     components.add<CanvasPlayerFollow>("CanvasPlayerFollow");
     components.add<PlayerControl>("PlayerControl");
