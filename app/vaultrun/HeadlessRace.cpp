@@ -104,8 +104,10 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     for (const std::string& spec : options.traces) trace[spec] = nlohmann::ordered_json::array();
     host.runUntil(
         [&] {
-            for (const std::string& spec : options.traces)
-                trace[spec].push_back(engine::ScenarioRunner::readValue(runtime, spec));
+            for (const std::string& spec : options.traces) {
+                nlohmann::ordered_json value(engine::ScenarioRunner::readValue(runtime, spec));
+                trace[spec].push_back(std::move(value));
+            }
             if (!RaceReport::finished(runtime)) sight.sample(runtime, engine::Time::deltaTime());
             const double now = engine::Time::timeAsDouble();
             if (RaceReport::finished(runtime))
@@ -123,7 +125,8 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     report["finalTime"] = RaceReport::finalTime(runtime);
     report["frames"] = engine::Time::frameCount();
     report["racers"] = RaceReport::racers(runtime, [&](const engine::SceneObject& racer, auto& entry) {
-        for (auto& [key, value] : sight.figures(racer).items()) entry[key] = value;
+        const nlohmann::ordered_json figures = sight.figures(racer);
+        for (auto it = figures.begin(); it != figures.end(); ++it) entry[it.key()] = it.value();
     });
     report["courseEnemies"] = RaceReport::courseEnemies(runtime);
     report["saved"] = RaceReport::saved();
@@ -131,7 +134,8 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     report["onScreen"] = sight.onScreen();
     if (!options.dumps.empty()) {
         nlohmann::ordered_json values = nlohmann::ordered_json::object();
-        for (const std::string& spec : options.dumps) values[spec] = engine::ScenarioRunner::readValue(runtime, spec);
+        for (const std::string& spec : options.dumps)
+            values[spec] = nlohmann::ordered_json(engine::ScenarioRunner::readValue(runtime, spec));
         report["values"] = std::move(values);
     }
     if (!options.traces.empty()) report["trace"] = std::move(trace);

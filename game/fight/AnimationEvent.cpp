@@ -27,6 +27,7 @@ constexpr float kLosingHit = 10;
 const engine::vec3 kBossLookAt{0, 5, 0};
 constexpr float kBossStandOff = 20;
 constexpr float kEnemyStandOff = 5;
+constexpr double kLastKnockDownSeconds = 1.2;
 
 const WeaponData* weaponOf(const PlayerControl* racer) {
     return racer && racer->weaponStas ? racer->weaponStas->weaponData.get() : nullptr;
@@ -77,7 +78,7 @@ void AnimationEvent::AttackEnemy() {
         if (anim) anim->setTrigger("AttackDone");
         if (body) body->setConstraints(engine::RigidBodyConstraints::FreezeAll);
         if (racer) racer->Camerafinish();
-        if (GameManager* game = GameManager::Instance()) game->EndGameFor(racer, true);
+        startRoutine(rowCleared());
         return;
     }
 
@@ -166,6 +167,12 @@ void AnimationEvent::Punch() {
         if (racer) racer->Camerafinish();
         self->startRoutine(self->endOfGame(engine::Ref<engine::SceneObject>(&attackerRef->sceneObject())));
     });
+}
+
+// The last enemy of the row is still flying when the row reads as cleared; the result waits for it.
+engine::Routine AnimationEvent::rowCleared() {
+    co_await engine::waitSeconds(kLastKnockDownSeconds);
+    if (GameManager* game = GameManager::Instance()) game->EndGameFor(Player(), true);
 }
 
 engine::Routine AnimationEvent::endOfGame(engine::Ref<engine::SceneObject> attacker) {

@@ -42,4 +42,6 @@ private:
     void OnSwipe(DIRECTION swiped, std::string source);
 
     engine::Ref<engine::Transform> target;
+    // Real seconds the arrow has still to show: it points at an attack only while one is under way.
+    float hintLeft = 0;
 };

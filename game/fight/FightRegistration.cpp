@@ -9,6 +9,7 @@
 #include "game/fight/CubeSplit.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
+#include "game/fight/OverheadLabelLayout.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/PointController.h"
 #include "game/fight/Ragdoll.h"
@@ -23,6 +24,7 @@ void registerFightTypes() {
     components.add<AnimationEvent>("AnimationEvent");
     components.add<AttackAbility>("AttackAbility");
     components.add<AttackUI>("AttackUI");
+    components.add<OverheadLabelLayout>("OverheadLabelLayout");
     components.add<CubeSplit>("CubeSplit");
     components.add<EnemyController>("EnemyController");
     components.add<FinishLine>("FinishLine");

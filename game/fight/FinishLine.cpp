@@ -83,7 +83,11 @@ void FinishLine::GiveRowPoints(int basePoint, int& plusPoint) {
         auto* enemy = child.getComponent<EnemyController>();
         if (!enemy)
             engine::Log::error("GameManager: finish-row enemy '" + child.name() + "' has no EnemyController");
-        if (points->pointContainer) points->pointContainer->transform().setParent(nullptr);
+        if (points->pointContainer) {
+            points->pointContainer->transform().setParent(nullptr);
+            // Off the enemy, its label would show for an enemy that is switched off.
+            if (!child.activeInHierarchy()) points->pointContainer->setActive(false);
+        }
 
         const float n = static_cast<float>(platform.childCount());
         if (static_cast<float>(i) >= 0.5f * n) {

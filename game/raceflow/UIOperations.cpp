@@ -138,6 +138,27 @@ void UIOperations::OnEndGame(bool isVictory) {
     DisplayFinishScreen();
     show(victoryScreen, isVictory);
     show(loseScreen, !isVictory);
+    if (thisLevel >= maxLevel()) showCourseEnd(isVictory);
+    if (isVictory) recordBestTime();
+}
+
+// There is no level after the last one: the card says so instead of naming one.
+void UIOperations::showCourseEnd(bool isVictory) {
+    if (!finishNxtLvl) return;
+    finishNxtLvl->setText(isVictory ? "All " + std::to_string(maxLevel()) + " levels cleared" : "Try it again");
+    engine::Transform* pill = finishNxtLvl->transform().parent();
+    engine::Transform* caption = pill ? pill->find("Caption") : nullptr;
+    if (auto* text = caption ? caption->sceneObject().getComponent<engine::ui::Text>() : nullptr)
+        text->setText(isVictory ? "COURSE COMPLETE" : "LAST LEVEL");
+}
+
+// The level map shows each level's best time; a won race may better it (the entry exists once the
+// level is unlocked, which it is while it is played).
+void UIOperations::recordBestTime() {
+    engine::SceneObject* local = MyPlayer::localRacer(runtime());
+    auto* timer = local ? local->getComponent<HandleClassement>() : nullptr;
+    auto* profile = local ? local->getComponent<PlayerData>() : nullptr;
+    if (timer && profile && timer->time > 0) profile->UpdateLevelItemDataTime(thisLevel, timer->time);
 }
 
 void UIOperations::DisplayFinishScreen() {

@@ -63,5 +63,7 @@ public:
 
 private:
     void OnEndGame(bool isVictory);
+    void showCourseEnd(bool isVictory);
+    void recordBestTime();
     int maxLevel() const;
 };

@@ -34,7 +34,7 @@ std::shared_ptr<engine::Material> CameraRacerFade::fadedOf(const std::shared_ptr
     if (it != fadedMaterials.end()) return it->second;
     std::shared_ptr<engine::Material> copy = m ? m->clone() : engine::Material::defaultMaterial()->clone();
     engine::Color c = copy->color();
-    c.a = std::min(c.a, fadeAlpha);
+    c.w = std::min(c.w, fadeAlpha);
     copy->setColor(c);
     if (copy->blend() == engine::BlendMode::Opaque) copy->setBlend(engine::BlendMode::Alpha);
     fadedMaterials.emplace(key, copy);
