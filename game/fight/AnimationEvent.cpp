@@ -15,6 +15,7 @@
 #include "game/catalogue/WeaponData.h"
 #include "game/fight/AttackAbility.h"
 #include "game/fight/EnemyController.h"
+#include "game/fight/FinishLine.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/PointController.h"
 #include "game/raceflow/GameManager.h"
@@ -31,6 +32,11 @@ constexpr double kLastKnockDownSeconds = 1.2;
 
 const WeaponData* weaponOf(const PlayerControl* racer) {
     return racer && racer->weaponStas ? racer->weaponStas->weaponData.get() : nullptr;
+}
+
+bool isLocal(const PlayerControl* racer) {
+    GameManager* game = GameManager::Instance();
+    return racer && game && game->player.get() == racer;
 }
 
 void playHitSound(const WeaponData* weapon, EnemyController* enemy) {
@@ -106,6 +112,7 @@ void AnimationEvent::AttackEnemy() {
     }
 
     if (enemyPoints->Point() > racerPoints->Point()) {
+        if (isLocal(racer)) FinishLine::noteLostClash(enemyPoints->Point(), racerPoints->Point(), false);
         if (racer) racer->setHP(racer->HP() - kLosingHit);
         return;
     }

@@ -54,6 +54,7 @@ void FinishLine::onTriggerEnter(engine::Collider& other) {
         });
     if (racer->attackAbility) racer->attackAbility->normalAttackIndex = 0;
     racer->setEnabled(false);
+    firstArrival = &root;
     if (GameManager* game = GameManager::Instance()) game->isEndGame = true;
 
     if (auto* collider = getComponent<engine::Collider>()) collider->setEnabled(false);
@@ -65,6 +66,12 @@ void FinishLine::onCreate() {
     if (Instance() != this) return;
     Utility::Published<FinishPoint>::publish(*this, *this);
     Utility::Published<FinishRow>::publish(*this, *this);
+}
+
+void FinishLine::noteLostClash(int enemyPoint, int racerPoint, bool boss) {
+    FinishLine* finish = Instance();
+    if (!finish || finish->lostClash.happened) return;
+    finish->lostClash = LostClash{true, enemyPoint, racerPoint, boss};
 }
 
 engine::Transform* FinishLine::finishPointTransform() const {

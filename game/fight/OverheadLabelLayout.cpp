@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
+#include "game/fight/PointController.h"
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/UIWorldSpace.h"
@@ -31,6 +33,7 @@ struct Box {
 void OverheadLabelLayout::describe(engine::Fields& f) {
     f.field("nearDepth", nearDepth).field("farDepth", farDepth).field("minScale", minScale);
     f.field("gap", gap).field("targetScale", targetScale).field("targetColor", targetColor);
+    f.field("hudLine", hudLine);
 }
 
 void OverheadLabelLayout::refresh() {
@@ -42,7 +45,16 @@ void OverheadLabelLayout::refresh() {
             fresh.push_back(std::move(*known));
             continue;
         }
-        Label label{engine::Ref<UIWorldSpace>(element), {}, {}};
+        Label label{engine::Ref<UIWorldSpace>(element), {}, {}, {}};
+        // An enemy's label lives in its point container, which the finish row takes off the enemy.
+        for (PointController* points : runtime().findObjectsOfType<PointController>(true))
+            if (points->pointContainer &&
+                (&points->pointContainer->transform() == &element->transform() ||
+                 element->transform().isChildOf(&points->pointContainer->transform())))
+                if (auto* enemy = points->getComponent<EnemyController>()) {
+                    label.enemy = enemy;
+                    label.ofEnemy = true;
+                }
         for (engine::Transform* c : element->transform().children())
             if (auto* rect = c->sceneObject().getComponent<engine::ui::RectTransform>())
                 label.children.push_back({engine::Ref<engine::ui::RectTransform>(rect), rect->anchoredPosition()});
@@ -98,8 +110,8 @@ void OverheadLabelLayout::onLateUpdate() {
         UIWorldSpace* element = label.element.get();
         if (!element || !element->attachTo || !element->sceneObject().activeInHierarchy()) continue;
         engine::SceneObject& point = element->attachTo->sceneObject();
-        const EnemyController* enemy = point.getComponentInParent<EnemyController>();
-        if (enemy && (enemy->HP() <= 0 || !enemy->sceneObject().activeInHierarchy())) {
+        const EnemyController* enemy = label.enemy ? label.enemy.get() : point.getComponentInParent<EnemyController>();
+        if ((label.ofEnemy && !enemy) || (enemy && (enemy->HP() <= 0 || !enemy->sceneObject().activeInHierarchy()))) {
             place(label, engine::vec2(0), 0, false);
             continue;
         }
@@ -118,6 +130,7 @@ void OverheadLabelLayout::onLateUpdate() {
         return a.screen.z < b.screen.z;
     });
 
+    const float ceiling = static_cast<float>(engine::Screen::height()) * hudLine;
     std::vector<Box> placed;
     for (const Candidate& c : candidates) {
         auto* canvas = c.label->element->getComponentInParent<engine::ui::Canvas>();
@@ -141,6 +154,8 @@ void OverheadLabelLayout::onLateUpdate() {
             box.max.y += up;
             lift += up;
         }
+        // The playing screen's panels hold the top of the screen.
+        if (box.max.y > ceiling) free = false;
         if (!free) {
             place(*c.label, engine::vec2(0), 0, false);
             continue;

@@ -10,6 +10,7 @@ namespace engine::ui {
 class RectTransform;
 class Text;
 }  // namespace engine::ui
+class EnemyController;
 class UIWorldSpace;
 
 // Lays out the overhead labels of racers and enemies every frame, after the world has moved: the
@@ -22,7 +23,7 @@ class UIWorldSpace;
 // moves and scales their children, so the element itself still follows its point.
 //
 // Scene fields: "nearDepth" (15), "farDepth" (90), "minScale" (0.55), "gap" (6 canvas units),
-// "targetScale" (1.4), "targetColor" ([0.45, 1, 0.55, 1]).
+// "targetScale" (1.4), "targetColor" ([0.45, 1, 0.55, 1]), "hudLine" (0.72).
 class OverheadLabelLayout : public engine::Component {
 public:
     float nearDepth = 15;
@@ -31,6 +32,8 @@ public:
     float gap = 6;
     float targetScale = 1.4f;
     engine::Color targetColor{0.45f, 1, 0.55f, 1};
+    // Share of the screen height (from the bottom) above which no label goes: the screen's panels.
+    float hudLine = 0.72f;
 
     void describe(engine::Fields& f) override;
     void onLateUpdate() override;
@@ -44,6 +47,8 @@ private:
         engine::Ref<UIWorldSpace> element;
         std::vector<Base> children;
         std::vector<std::pair<engine::Ref<engine::ui::Text>, engine::Color>> texts;
+        engine::Ref<EnemyController> enemy;
+        bool ofEnemy = false;
     };
 
     void refresh();

@@ -139,7 +139,6 @@ void UIOperations::OnEndGame(bool isVictory) {
     show(victoryScreen, isVictory);
     show(loseScreen, !isVictory);
     if (thisLevel >= maxLevel()) showCourseEnd(isVictory);
-    if (isVictory) recordBestTime();
 }
 
 // There is no level after the last one: the card says so instead of naming one.
@@ -152,14 +151,6 @@ void UIOperations::showCourseEnd(bool isVictory) {
         text->setText(isVictory ? "COURSE COMPLETE" : "LAST LEVEL");
 }
 
-// The level map shows each level's best time; a won race may better it (the entry exists once the
-// level is unlocked, which it is while it is played).
-void UIOperations::recordBestTime() {
-    engine::SceneObject* local = MyPlayer::localRacer(runtime());
-    auto* timer = local ? local->getComponent<HandleClassement>() : nullptr;
-    auto* profile = local ? local->getComponent<PlayerData>() : nullptr;
-    if (timer && profile && timer->time > 0) profile->UpdateLevelItemDataTime(thisLevel, timer->time);
-}
 
 void UIOperations::DisplayFinishScreen() {
     show(StartScreen, false);

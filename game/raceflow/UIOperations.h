@@ -64,6 +64,5 @@ public:
 private:
     void OnEndGame(bool isVictory);
     void showCourseEnd(bool isVictory);
-    void recordBestTime();
     int maxLevel() const;
 };

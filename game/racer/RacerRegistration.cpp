@@ -19,6 +19,7 @@
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
 #include "game/racer/RaycastObservor.h"
+#include "game/racer/RunnerMarker.h"
 #include "game/racer/RunnerTestRecorder.h"
 #include "game/racer/UIWorldSpace.h"
 #include "game/racer/WeaponStas.h"
@@ -35,6 +36,7 @@ void registerRacerTypes() {
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
     components.add<RaycastObservor>("RaycastObservor");
+    components.add<RunnerMarker>("RunnerMarker");
     components.add<RunnerTestRecorder>("RunnerTestRecorder");
     components.add<UIWorldSpace>("UIWorldSpace");
     components.add<WeaponStas>("WeaponStas");
