@@ -41,6 +41,9 @@ void FinishLine::onTriggerEnter(engine::Collider& other) {
     engine::Ref<engine::Animator> anim = root.getComponentInChildren<engine::Animator>();
     engine::Ref<PlayerControl> control(racer);
 
+    // Still turning towards the finish point it is now pulled onto, the racer would face anywhere (and
+    // the fight's view, which hangs off it, with it): the row is fought facing down the course.
+    racer->finishRotatingTowardsFinish();
     if (anim) anim->setTrigger("Finish");
     if (auto* skin = root.getComponentInChildren<CharacterPart>())
         engine::Tween::rotate(skin->transform(), engine::quat(1, 0, 0, 0), 0.5f);

@@ -58,14 +58,12 @@ void FinishVerdict::OnGameEnd(bool isVictory) {
 
     stars = LevelStars::forRace(isVictory, place, time, par);
     if (isVictory) {
-        reason = "Every enemy down. ";
-        reason += place > 0 ? ordinal(place) + " across the line" : "Across the line";
-        reason += " in " + twoDecimals(static_cast<float>(time)) + " s, par " + twoDecimals(static_cast<float>(par)) + " s";
+        reason = place > 0 ? ordinal(place) + " across the line" : "Across the line";
+        reason += " in " + twoDecimals(static_cast<float>(time)) + " s (par " + twoDecimals(static_cast<float>(par)) + " s)";
     } else if (finish && finish->lostClash.happened) {
         const FinishLine::LostClash& c = finish->lostClash;
         reason = std::string(c.boss ? "The boss" : "An enemy") + " at Lv" + std::to_string(c.enemyPoint) +
-                 " was too strong for your Lv" + std::to_string(c.racerPoint) +
-                 ". Knock down more enemies on the way to grow";
+                 " was too strong for your Lv" + std::to_string(c.racerPoint);
     } else if (finish && finish->firstArrival && (!local || finish->firstArrival.get() != &local->sceneObject())) {
         reason = shownName(*finish->firstArrival) + " reached the finish platform first";
         if (place > 0) reason += "; you crossed the line " + ordinal(place);

@@ -58,7 +58,7 @@ TEST_P(LevelSoundsTest, EverySoundPlaysSomewhereInTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, LevelSoundsTest,
-    testing::Values(SoundRun{"Race", kRace, 980,
+    testing::Values(SoundRun{"Race", kRace, 1120,
                              {"Music/AudioSource.isPlaying", "Player/AudioSource.isPlaying",
                               "Enemy 0/AudioSource.isPlaying", "VictoryScreen/AudioSource.isPlaying"}},
                     SoundRun{"Button", kButton, 70, {"Click/AudioSource.isPlaying"}}),
