@@ -14,7 +14,7 @@ struct HeadlessRaceOptions {
     bool autopilot = false;
     double maxSeconds = 300;
     double linger = 0;
-    std::string contentDir;  // empty: the shipped content folder
+    std::string contentDir;           // empty: the shipped content folder
     std::vector<std::string> dumps;   // scenario values read once, after the last frame
     std::vector<std::string> traces;  // scenario values read after every frame from the touch on
 };

@@ -6,7 +6,7 @@
 namespace engine {
 class Runtime;
 class SceneObject;
-}
+}  // namespace engine
 
 // What the headless runs report about the race in the running level.
 class RaceReport {

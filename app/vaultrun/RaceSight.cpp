@@ -64,5 +64,6 @@ double RaceSight::onScreen() const {
 nlohmann::ordered_json RaceSight::figures(const engine::SceneObject& racer) const {
     auto it = tracks.find(&racer);
     const Track t = it == tracks.end() ? Track{} : it->second;
-    return nlohmann::ordered_json{{"maxHeight", rounded(t.maxHeight)}, {"offTrackSeconds", rounded(t.offTrack)}};
+    return nlohmann::ordered_json{{"maxHeight", rounded(t.maxHeight)},
+                                  {"offTrackSeconds", rounded(t.offTrack)}};
 }

@@ -19,7 +19,11 @@
 namespace {
 std::string ordinal(int n) {
     const int tens = n % 100;
-    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                         : n % 10 == 1              ? "st"
+                         : n % 10 == 2              ? "nd"
+                         : n % 10 == 3              ? "rd"
+                                                    : "th";
     return std::to_string(n) + suffix;
 }
 
@@ -44,7 +48,8 @@ void FinishVerdict::describe(engine::Fields& f) {
 }
 
 void FinishVerdict::onStart() {
-    if (GameManager* game = GameManager::Instance()) game->OnGameEnd.AddListener(this, &FinishVerdict::OnGameEnd);
+    if (GameManager* game = GameManager::Instance())
+        game->OnGameEnd.AddListener(this, &FinishVerdict::OnGameEnd);
 }
 
 void FinishVerdict::OnGameEnd(bool isVictory) {
@@ -59,12 +64,14 @@ void FinishVerdict::OnGameEnd(bool isVictory) {
     stars = LevelStars::forRace(isVictory, place, time, par);
     if (isVictory) {
         reason = place > 0 ? ordinal(place) + " across the line" : "Across the line";
-        reason += " in " + twoDecimals(static_cast<float>(time)) + " s (par " + twoDecimals(static_cast<float>(par)) + " s)";
+        reason += " in " + twoDecimals(static_cast<float>(time)) + " s (par " +
+                  twoDecimals(static_cast<float>(par)) + " s)";
     } else if (finish && finish->lostClash.happened) {
         const FinishLine::LostClash& c = finish->lostClash;
         reason = std::string(c.boss ? "The boss" : "An enemy") + " at Lv" + std::to_string(c.enemyPoint) +
                  " was too strong for your Lv" + std::to_string(c.racerPoint);
-    } else if (finish && finish->firstArrival && (!local || finish->firstArrival.get() != &local->sceneObject())) {
+    } else if (finish && finish->firstArrival &&
+               (!local || finish->firstArrival.get() != &local->sceneObject())) {
         reason = shownName(*finish->firstArrival) + " reached the finish platform first";
         if (place > 0) reason += "; you crossed the line " + ordinal(place);
     } else {

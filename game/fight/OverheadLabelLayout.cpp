@@ -57,7 +57,8 @@ void OverheadLabelLayout::refresh() {
                 }
         for (engine::Transform* c : element->transform().children())
             if (auto* rect = c->sceneObject().getComponent<engine::ui::RectTransform>())
-                label.children.push_back({engine::Ref<engine::ui::RectTransform>(rect), rect->anchoredPosition()});
+                label.children.push_back(
+                    {engine::Ref<engine::ui::RectTransform>(rect), rect->anchoredPosition()});
         for (engine::ui::Text* t : element->getComponentsInChildren<engine::ui::Text>(true))
             label.texts.emplace_back(engine::Ref<engine::ui::Text>(t), t->color());
         fresh.push_back(std::move(label));
@@ -110,8 +111,10 @@ void OverheadLabelLayout::onLateUpdate() {
         UIWorldSpace* element = label.element.get();
         if (!element || !element->attachTo || !element->sceneObject().activeInHierarchy()) continue;
         engine::SceneObject& point = element->attachTo->sceneObject();
-        const EnemyController* enemy = label.enemy ? label.enemy.get() : point.getComponentInParent<EnemyController>();
-        if ((label.ofEnemy && !enemy) || (enemy && (enemy->HP() <= 0 || !enemy->sceneObject().activeInHierarchy()))) {
+        const EnemyController* enemy =
+            label.enemy ? label.enemy.get() : point.getComponentInParent<EnemyController>();
+        if ((label.ofEnemy && !enemy) ||
+            (enemy && (enemy->HP() <= 0 || !enemy->sceneObject().activeInHierarchy()))) {
             place(label, engine::vec2(0), 0, false);
             continue;
         }
@@ -135,7 +138,8 @@ void OverheadLabelLayout::onLateUpdate() {
     for (const Candidate& c : candidates) {
         auto* canvas = c.label->element->getComponentInParent<engine::ui::Canvas>();
         const float factor = canvas ? canvas->scaleFactor() : 1;
-        const float t = std::clamp((c.screen.z - nearDepth) / std::max(1.0f, farDepth - nearDepth), 0.0f, 1.0f);
+        const float t =
+            std::clamp((c.screen.z - nearDepth) / std::max(1.0f, farDepth - nearDepth), 0.0f, 1.0f);
         float scale = 1 + (minScale - 1) * t;
         if (c.target) scale = targetScale;
         const engine::vec2 size = c.size * scale;
@@ -144,7 +148,8 @@ void OverheadLabelLayout::onLateUpdate() {
         float lift = 0;
         bool free = false;
         for (int tries = 0; tries < kStackTries; ++tries) {
-            auto hit = std::find_if(placed.begin(), placed.end(), [&](const Box& p) { return p.overlaps(box); });
+            auto hit =
+                std::find_if(placed.begin(), placed.end(), [&](const Box& p) { return p.overlaps(box); });
             if (hit == placed.end()) {
                 free = true;
                 break;

@@ -28,7 +28,10 @@ bool storedTime(const std::string& text, float& out) {
 void LevelUnitIdentify::describe(engine::Fields& f) {
     f.field("txt_Number", txt_Number).field("btn", btn).field("id", id).field("status", status);
     f.field("statusImg", statusImg).field("statusSprites", statusSprites);
-    f.field("starRow", starRow).field("txt_Best", txt_Best).field("starLit", starLit).field("starDim", starDim);
+    f.field("starRow", starRow)
+        .field("txt_Best", txt_Best)
+        .field("starLit", starLit)
+        .field("starDim", starDim);
     f.method("OnClick_LoadLevel", &LevelUnitIdentify::OnClick_LoadLevel);
 }
 
@@ -61,7 +64,8 @@ void LevelUnitIdentify::SetData(int level) {
         double best = won.bestTime;
         float stored = 0;
         if (const LevelItemData* entry = data.levelsUnlocked.find(level - 1))
-            if (storedTime(entry->GetBestTime(), stored) && stored > 0 && (best <= 0 || stored < best)) best = stored;
+            if (storedTime(entry->GetBestTime(), stored) && stored > 0 && (best <= 0 || stored < best))
+                best = stored;
         txt_Best->setText(best > 0 && s != STATUS::LOCK ? twoDecimals(best) + " s" : "");
     }
 }

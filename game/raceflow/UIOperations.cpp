@@ -141,16 +141,20 @@ void UIOperations::OnEndGame(bool isVictory) {
     if (thisLevel >= maxLevel()) showCourseEnd(isVictory);
 }
 
-// There is no level after the last one: the card says so instead of naming one.
+// There is no level after the last one: the card says the course is complete (or that this is the
+// last level) instead of naming one, and its next-level button, which replays, says so.
 void UIOperations::showCourseEnd(bool isVictory) {
     if (!finishNxtLvl) return;
-    finishNxtLvl->setText(isVictory ? "All " + std::to_string(maxLevel()) + " levels cleared" : "Try it again");
+    finishNxtLvl->setText(isVictory ? "Complete!" : "Level " + std::to_string(thisLevel));
     engine::Transform* pill = finishNxtLvl->transform().parent();
-    engine::Transform* caption = pill ? pill->find("Caption") : nullptr;
-    if (auto* text = caption ? caption->sceneObject().getComponent<engine::ui::Text>() : nullptr)
-        text->setText(isVictory ? "COURSE COMPLETE" : "LAST LEVEL");
+    auto textAt = [](engine::Transform* from, const std::string& path) -> engine::ui::Text* {
+        engine::Transform* t = from ? from->find(path) : nullptr;
+        return t ? t->sceneObject().getComponent<engine::ui::Text>() : nullptr;
+    };
+    if (engine::ui::Text* caption = textAt(pill, "Caption")) caption->setText(isVictory ? "COURSE" : "LAST");
+    if (engine::ui::Text* button = textAt(pill ? pill->parent() : nullptr, "NextLevelButton/Label"))
+        button->setText("PLAY AGAIN");
 }
-
 
 void UIOperations::DisplayFinishScreen() {
     show(StartScreen, false);

@@ -57,7 +57,8 @@ void CameraRacerFade::fade(engine::SceneObject& racer) {
 // A renderer whose materials were changed meanwhile (an outfit, a hit flash) keeps the new ones.
 void CameraRacerFade::restore(Faded& f) {
     for (Saved& s : f.renderers)
-        if (s.renderer && s.renderer->sharedMaterials() == s.faded) s.renderer->setSharedMaterials(s.original);
+        if (s.renderer && s.renderer->sharedMaterials() == s.faded)
+            s.renderer->setSharedMaterials(s.original);
     f.renderers.clear();
 }
 
@@ -88,7 +89,8 @@ void CameraRacerFade::onLateUpdate() {
         }
         if (covers && !isFaded(*racer)) fade(*racer);
         if (!covers && isFaded(*racer)) {
-            auto it = std::find_if(faded.begin(), faded.end(), [&](const Faded& f) { return f.racer.get() == racer; });
+            auto it = std::find_if(faded.begin(), faded.end(),
+                                   [&](const Faded& f) { return f.racer.get() == racer; });
             restore(*it);
             faded.erase(it);
         }

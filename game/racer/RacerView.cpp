@@ -71,7 +71,8 @@ std::vector<engine::SceneObject*> racers(engine::Runtime& runtime) {
     return out;
 }
 
-bool seen(const engine::Camera& camera, engine::SceneObject& local, const std::vector<engine::SceneObject*>& all) {
+bool seen(const engine::Camera& camera, engine::SceneObject& local,
+          const std::vector<engine::SceneObject*>& all) {
     auto inView = [&](const engine::vec3& world) {
         const engine::vec3 v = camera.worldToViewportPoint(world);
         return v.z > camera.nearClipPlane() && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;

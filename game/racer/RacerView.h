@@ -25,7 +25,8 @@ struct ScreenBox {
         return valid && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
     }
     bool overlaps(const ScreenBox& o) const {
-        return valid && o.valid && min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+        return valid && o.valid && min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y &&
+               o.min.y <= max.y;
     }
 };
 
@@ -43,6 +44,7 @@ std::vector<engine::SceneObject*> racers(engine::Runtime& runtime);
 
 // Whether the local racer is seen this frame: head and feet inside the view, in front of the camera,
 // and no other racer drawn opaque nearer the camera over its centre.
-bool seen(const engine::Camera& camera, engine::SceneObject& local, const std::vector<engine::SceneObject*>& all);
+bool seen(const engine::Camera& camera, engine::SceneObject& local,
+          const std::vector<engine::SceneObject*>& all);
 
 }  // namespace RacerView

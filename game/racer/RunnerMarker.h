@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Fields.h"
 
 namespace engine {
 class Material;

@@ -1,9 +1,9 @@
 // Swipes in a real level: the fight screen is drawn below the level's own screen, so a stroke on the
 // lower part of the screen must get past the playing screen's panels to the swipe area, during the
 // race and while the boss fight of the finish platform is on.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/Scenario.h"
 #include "tests/game/raceflow/RaceFlowFixture.h"
