@@ -103,6 +103,21 @@ TEST(FinishRowTest, EachKnockDownIsSlowAndTheResultWaitsForTheLastEnemy) {
     EXPECT_GE(engine::Time::timeAsDouble() - lastDown, 1.0);
 }
 
+TEST(FinishRowTest, TheLabelOfAnEnemyThatIsSwitchedOffStaysHiddenOffTheEnemy) {
+    FightWorld w;
+    Row row = buildRow(w, 3);
+    row.enemies[2]->sceneObject().setActive(false);
+    int plus = 0;
+    row.platform->getComponent<FinishLine>()->GiveRowPoints(10, plus);
+    auto container = [&](int i) {
+        return row.enemies[size_t(i)]->getComponent<PointController>()->pointContainer.get();
+    };
+    EXPECT_EQ(container(0)->transform().parent(), nullptr);
+    EXPECT_TRUE(container(0)->activeInHierarchy());
+    EXPECT_EQ(container(2)->transform().parent(), nullptr);
+    EXPECT_FALSE(container(2)->activeInHierarchy());
+}
+
 TEST(FinishRowTest, FiftyAgainstFiftyFourLosesTenHealthAndIsPushedToADefeat) {
     FightWorld w;
     Row row = buildRow(w, 4);
