@@ -30,8 +30,7 @@ const Option kOptions[] = {
 
 // Options of a race (--level) and the scenario options a race has no use for.
 const char* const kRaceOnly[] = {"--autopilot", "--json", "--max-seconds", "--linger"};
-const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds",
-                                     "--timeline",   "--dump",  "--trace"};
+const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds", "--timeline"};
 
 const Option* findOption(const std::string& name) {
     for (const auto& o : kOptions)
@@ -251,9 +250,13 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
   --json                  (race) print one JSON object instead of the standings table:
                           {"level", "seed", "result": "victory"|"defeat"|"timeout", "gameTime",
                            "finalTime", "frames", "racers": [{"name", "tag", "finalPlace",
-                           "finished", "z"}, ...], "courseEnemies": {"total", "down"},
-                           "saved": every save went through, "saveNotice": what the player was
-                           told about the save files, or null}; the same seed gives the same bytes
+                           "finished", "z", "maxHeight": highest over the track,
+                           "offTrackSeconds": with no track under it}, ...],
+                           "courseEnemies": {"total", "down"}, "saved": every save went
+                           through, "saveNotice": what the player was told about the save
+                           files, or null, "onScreen": share of race frames in which the local
+                           racer was in view and not covered by another racer, and "values" /
+                           "trace" for --dump / --trace}; the same seed gives the same bytes
                           With --scene and no --level, a runner course (the scene "RunnerTest")
                           runs until its runner reaches the end or --seconds (default 60) and prints
                           {"scene", "reachedEnd", "gameTime", "states": [movement states entered]}
@@ -265,8 +268,8 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
                           run N frames or T game seconds
   --timeline FILE         apply the scripted steps of FILE (see below); also in a window and with
                           --screenshot
-  --dump SPEC             report a value after the last frame (repeatable)
-  --trace SPEC            report a value after every frame (repeatable)
+  --dump SPEC             report a value after the last frame (repeatable; also in races)
+  --trace SPEC            report a value after every frame (repeatable; in races from the touch)
   --pretty                indent the JSON output
 
 Everywhere:

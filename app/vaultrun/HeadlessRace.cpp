@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "RaceReport.h"
+#include "RaceSight.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/ScenarioRunner.h"
 #include "engine/ui/RectTransform.h"
 #include "game/course/RaceAutopilot.h"
 #include "game/profile/ResourceManager.h"
@@ -97,8 +99,16 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
 
     const double started = engine::Time::timeAsDouble();
     const long long frameCap = static_cast<long long>((options.maxSeconds + options.linger + 60) * 600);
+    RaceSight sight;
+    nlohmann::ordered_json trace = nlohmann::ordered_json::object();
+    for (const std::string& spec : options.traces) trace[spec] = nlohmann::ordered_json::array();
     host.runUntil(
         [&] {
+            for (const std::string& spec : options.traces) {
+                nlohmann::ordered_json value(engine::ScenarioRunner::readValue(runtime, spec));
+                trace[spec].push_back(std::move(value));
+            }
+            if (!RaceReport::finished(runtime)) sight.sample(runtime, engine::Time::deltaTime());
             const double now = engine::Time::timeAsDouble();
             if (RaceReport::finished(runtime))
                 return now >= RaceReport::endTime() + options.linger || now - started >= options.maxSeconds;
@@ -114,9 +124,20 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     report["gameTime"] = rounded(engine::Time::timeAsDouble());
     report["finalTime"] = RaceReport::finalTime(runtime);
     report["frames"] = engine::Time::frameCount();
-    report["racers"] = RaceReport::racers(runtime);
+    report["racers"] = RaceReport::racers(runtime, [&](const engine::SceneObject& racer, auto& entry) {
+        const nlohmann::ordered_json figures = sight.figures(racer);
+        for (auto it = figures.begin(); it != figures.end(); ++it) entry[it.key()] = it.value();
+    });
     report["courseEnemies"] = RaceReport::courseEnemies(runtime);
     report["saved"] = RaceReport::saved();
     report["saveNotice"] = RaceReport::saveNotice();
+    report["onScreen"] = sight.onScreen();
+    if (!options.dumps.empty()) {
+        nlohmann::ordered_json values = nlohmann::ordered_json::object();
+        for (const std::string& spec : options.dumps)
+            values[spec] = nlohmann::ordered_json(engine::ScenarioRunner::readValue(runtime, spec));
+        report["values"] = std::move(values);
+    }
+    if (!options.traces.empty()) report["trace"] = std::move(trace);
     return true;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 // One race of a level without a window, as a player would start it: the boot scene, the home scene,
 // the level loaded from there, a touch on the start area; then frames at 1/60 s until the level ends
@@ -13,13 +14,17 @@ struct HeadlessRaceOptions {
     bool autopilot = false;
     double maxSeconds = 300;
     double linger = 0;
-    std::string contentDir;  // empty: the shipped content folder
+    std::string contentDir;           // empty: the shipped content folder
+    std::vector<std::string> dumps;   // scenario values read once, after the last frame
+    std::vector<std::string> traces;  // scenario values read after every frame from the touch on
 };
 
 class HeadlessRace {
 public:
     // The report, its keys in this order: {"level", "seed", "result": "victory" | "defeat" | "timeout",
-    // "gameTime", "finalTime", "frames", "racers" (see RaceReport::racers)}; or false with the reason when
+    // "gameTime", "finalTime", "frames", "racers" (see RaceReport::racers, each with RaceSight's figures),
+    // ..., "onScreen" (RaceSight::onScreen), "values" and "trace" (as a scenario run reports them, when
+    // asked)}; or false with the reason when
     // the race could not be run (no such level, a boot flow that never reaches the home scene, no start
     // area).
     static bool run(const HeadlessRaceOptions& options, nlohmann::ordered_json& report, std::string& error);

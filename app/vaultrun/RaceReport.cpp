@@ -91,7 +91,7 @@ double RaceReport::endTime() {
     return g_watch.endTime;
 }
 
-nlohmann::ordered_json RaceReport::racers(engine::Runtime& runtime) {
+nlohmann::ordered_json RaceReport::racers(engine::Runtime& runtime, const RacerKeys& more) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const Racer& r : collectRacers(runtime)) {
         auto* place = r.object->getComponent<HandleClassement>();
@@ -101,6 +101,7 @@ nlohmann::ordered_json RaceReport::racers(engine::Runtime& runtime) {
         entry["finalPlace"] = place ? place->finalPlace : 0;
         entry["finished"] = r.arrival >= 0;
         entry["z"] = rounded(r.object->transform().position().z);
+        if (more) more(*r.object, entry);
         out.push_back(std::move(entry));
     }
     return out;

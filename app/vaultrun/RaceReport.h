@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace engine {
 class Runtime;
-}
+class SceneObject;
+}  // namespace engine
 
 // What the headless runs report about the race in the running level.
 class RaceReport {
@@ -17,8 +19,10 @@ public:
     static bool victory();
     static double endTime();
     // The racers, arrivals first in arrival order, then the others from the furthest along the course:
-    // [{"name", "tag": "Player" | "Bot", "finalPlace" (0 until it finishes), "finished", "z"}, ...].
-    static nlohmann::ordered_json racers(engine::Runtime& runtime);
+    // [{"name", "tag": "Player" | "Bot", "finalPlace" (0 until it finishes), "finished", "z"}, ...];
+    // `more` may add keys to each entry.
+    using RacerKeys = std::function<void(const engine::SceneObject&, nlohmann::ordered_json&)>;
+    static nlohmann::ordered_json racers(engine::Runtime& runtime, const RacerKeys& more = {});
     // The enemies standing along the course (not the finish row or the boss), and how many of them are
     // down: {"total", "down"}.
     static nlohmann::ordered_json courseEnemies(engine::Runtime& runtime);

@@ -116,6 +116,8 @@ int runRace(const CommandLine& cl) {
     options.maxSeconds = cl.maxSeconds;
     options.linger = cl.linger;
     options.contentDir = cl.contentDir;
+    options.dumps = cl.dumps;
+    options.traces = cl.traces;
     engine::Log::setEcho(false);
     nlohmann::ordered_json report;
     std::string error;

@@ -1,5 +1,7 @@
 #include "game/course/FinishLineSc.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -15,10 +17,57 @@ Classement* FinishLineSc::standings(engine::Runtime& runtime) {
     return Classement::Instance();
 }
 
+namespace {
+// Racers join during the race too (online spawns); the list is rebuilt this often.
+constexpr int kRefreshSteps = 25;
+
+bool isRacer(const engine::SceneObject& o) {
+    return (o.compareTag("Player") || o.compareTag("Bot")) && o.getComponent<PlayerControl>();
+}
+}  // namespace
+
 void FinishLineSc::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& racer = other.sceneObject();
+    if (!racer.compareTag("Player") && !racer.compareTag("Bot")) return;
+    crossed(racer);
+}
+
+bool FinishLineSc::hasCrossed(const engine::SceneObject& racer) const {
+    return std::any_of(crossedRacers.begin(), crossedRacers.end(),
+                       [&](const auto& r) { return r.get() == &racer; });
+}
+
+void FinishLineSc::refreshWatched() {
+    std::vector<Watched> fresh;
+    runtime().forEachObject([&](engine::SceneObject& o) {
+        if (!isRacer(o)) return;
+        float lastZ = o.transform().position().z;
+        for (const Watched& w : watched)
+            if (w.racer.get() == &o) lastZ = w.lastZ;
+        fresh.push_back({engine::Ref<engine::SceneObject>(&o), lastZ});
+    });
+    watched = std::move(fresh);
+}
+
+void FinishLineSc::onFixedUpdate() {
+    if (--stepsToRefresh <= 0) {
+        refreshWatched();
+        stepsToRefresh = kRefreshSteps;
+    }
+    const float lineZ = transform().position().z;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        engine::SceneObject* racer = watched[i].racer.get();
+        if (!racer) continue;
+        const float z = racer->transform().position().z;
+        const bool passed = watched[i].lastZ < lineZ && z >= lineZ;
+        watched[i].lastZ = z;
+        if (passed && racer->activeInHierarchy() && !hasCrossed(*racer)) crossed(*racer);
+    }
+}
+
+void FinishLineSc::crossed(engine::SceneObject& racer) {
     const bool player = racer.compareTag("Player");
-    if (!player && !racer.compareTag("Bot")) return;
+    if (!hasCrossed(racer)) crossedRacers.emplace_back(&racer);
 
     if (Classement* table = standings(runtime()))
         table->RacingFinishedForMe(&racer);

@@ -15,6 +15,7 @@
 #include "game/catalogue/WeaponData.h"
 #include "game/fight/AttackAbility.h"
 #include "game/fight/EnemyController.h"
+#include "game/fight/FinishLine.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/PointController.h"
 #include "game/raceflow/GameManager.h"
@@ -27,9 +28,15 @@ constexpr float kLosingHit = 10;
 const engine::vec3 kBossLookAt{0, 5, 0};
 constexpr float kBossStandOff = 20;
 constexpr float kEnemyStandOff = 5;
+constexpr double kLastKnockDownSeconds = 1.2;
 
 const WeaponData* weaponOf(const PlayerControl* racer) {
     return racer && racer->weaponStas ? racer->weaponStas->weaponData.get() : nullptr;
+}
+
+bool isLocal(const PlayerControl* racer) {
+    GameManager* game = GameManager::Instance();
+    return racer && game && game->player.get() == racer;
 }
 
 void playHitSound(const WeaponData* weapon, EnemyController* enemy) {
@@ -77,7 +84,7 @@ void AnimationEvent::AttackEnemy() {
         if (anim) anim->setTrigger("AttackDone");
         if (body) body->setConstraints(engine::RigidBodyConstraints::FreezeAll);
         if (racer) racer->Camerafinish();
-        if (GameManager* game = GameManager::Instance()) game->EndGameFor(racer, true);
+        startRoutine(rowCleared());
         return;
     }
 
@@ -105,6 +112,7 @@ void AnimationEvent::AttackEnemy() {
     }
 
     if (enemyPoints->Point() > racerPoints->Point()) {
+        if (isLocal(racer)) FinishLine::noteLostClash(enemyPoints->Point(), racerPoints->Point(), false);
         if (racer) racer->setHP(racer->HP() - kLosingHit);
         return;
     }
@@ -166,6 +174,12 @@ void AnimationEvent::Punch() {
         if (racer) racer->Camerafinish();
         self->startRoutine(self->endOfGame(engine::Ref<engine::SceneObject>(&attackerRef->sceneObject())));
     });
+}
+
+// The last enemy of the row is still flying when the row reads as cleared; the result waits for it.
+engine::Routine AnimationEvent::rowCleared() {
+    co_await engine::waitSeconds(kLastKnockDownSeconds);
+    if (GameManager* game = GameManager::Instance()) game->EndGameFor(Player(), true);
 }
 
 engine::Routine AnimationEvent::endOfGame(engine::Ref<engine::SceneObject> attacker) {

@@ -25,6 +25,7 @@ public:
 private:
     PlayerControl* Player();
     engine::Routine endOfGame(engine::Ref<engine::SceneObject> attacker);
+    engine::Routine rowCleared();
 
     engine::Ref<PlayerControl> playerControl;
 };

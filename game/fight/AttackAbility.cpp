@@ -12,9 +12,11 @@
 #include "game/catalogue/WeaponData.h"
 #include "game/fight/AnimationEvent.h"
 #include "game/fight/EnemyController.h"
+#include "game/fight/FinishLine.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/NearbyAnimator.h"
 #include "game/fight/PointController.h"
+#include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/WeaponStas.h"
 
@@ -108,6 +110,9 @@ void AttackAbility::Attack(engine::Transform* targetTransform, DIRECTION directi
     auto* mine = getComponent<PointController>();
     auto* theirs = enemy.getComponent<PointController>();
     if (mine && theirs && mine->Point() < theirs->Point()) {
+        if (GameManager* game = GameManager::Instance();
+            game && playerControl && game->player == playerControl.get())
+            FinishLine::noteLostClash(theirs->Point(), mine->Point(), false);
         if (playerControl) playerControl->setHP(playerControl->HP() - kLosingHit);
         return;
     }

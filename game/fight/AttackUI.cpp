@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "game/fight/AttackAbility.h"
@@ -13,6 +14,8 @@
 namespace {
 constexpr float kLevelTolerance = 0.5f;
 const engine::vec2 kArrowStart{0, -200};
+// As long as the arrow's slide: then the attack it hinted is over.
+constexpr float kHintSeconds = 1;
 
 PlayerControl* localRacer() {
     GameManager* game = GameManager::Instance();
@@ -55,6 +58,7 @@ void AttackUI::OnTimeSlow(engine::Transform* source) {
     if (directionImg) {
         directionImg->sceneObject().setActive(true);
         directionImg->setAnchoredPosition(kArrowStart);
+        hintLeft = kHintSeconds;
     }
     PlayerControl* racer = localRacer();
     direction = (target && racer) ? HintDirection(racer->transform().position(), target->position())
@@ -83,6 +87,10 @@ void AttackUI::OnDoneTimeSlow(bool) {
 }
 
 void AttackUI::onUpdate() {
+    if (hintLeft > 0) {
+        hintLeft -= engine::Time::unscaledDeltaTime();
+        if (hintLeft <= 0 && directionImg) directionImg->sceneObject().setActive(false);
+    }
     PlayerControl* racer = localRacer();
     if (!target || !racer) return;
     if (target->position().z < racer->transform().position().z)

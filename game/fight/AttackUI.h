@@ -24,8 +24,8 @@ public:
     engine::Ref<engine::SceneObject> slowUI;
     engine::Ref<engine::ui::RectTransform> directionImg;
     // Where the arrow slides to (anchored x, y) and its turn about the screen axis, by DIRECTION.
-    std::array<engine::vec2, 4> moveDir{engine::vec2(50, -200), engine::vec2(-50, -200), engine::vec2(0, -100),
-                                        engine::vec2(0, -230)};
+    std::array<engine::vec2, 4> moveDir{engine::vec2(50, -200), engine::vec2(-50, -200),
+                                        engine::vec2(0, -100), engine::vec2(0, -230)};
     std::array<float, 4> rotZ{90, -90, 180, 0};
 
     // The hint for an enemy at `enemy` seen from a racer at `racer`.
@@ -42,4 +42,6 @@ private:
     void OnSwipe(DIRECTION swiped, std::string source);
 
     engine::Ref<engine::Transform> target;
+    // Real seconds the arrow has still to show: it points at an attack only while one is under way.
+    float hintLeft = 0;
 };

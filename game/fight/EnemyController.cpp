@@ -12,6 +12,7 @@
 #include "game/fight/PointController.h"
 #include "game/fight/RagdollController.h"
 #include "game/fight/ShereTargetSelector.h"
+#include "game/fight/TimeManager.h"
 #include "game/raceflow/GameManager.h"
 #include "game/racer/CameraShake.h"
 #include "game/racer/PlayerControl.h"
@@ -21,6 +22,11 @@ constexpr float kBossShake = 80;
 constexpr float kFinishRowShake = 5;
 constexpr float kCourseShake = 20;
 constexpr float kAttackEnemyPush = 500;
+// A knock-down in the finish fight holds a slow moment long enough to be seen; the boss's is longer.
+constexpr float kRowKnockScale = 0.2f;
+constexpr float kRowKnockSeconds = 0.45f;
+constexpr float kBossKnockScale = 0.1f;
+constexpr float kBossKnockSeconds = 1.2f;
 }  // namespace
 
 void EnemyController::describe(engine::Fields& f) {
@@ -70,7 +76,12 @@ void EnemyController::setHP(float value) {
     const float force = isBoss ? kBossShake : (game && game->isEndGame) ? kFinishRowShake : kCourseShake;
     startRoutine(ShakeCamera(force, 0.2f));
 
-    if (currentHP <= 0) startRoutine("Killed", Killed());
+    if (currentHP <= 0) {
+        if (TimeManager* time = TimeManager::Instance(); time && (isBoss || (game && game->isEndGame)))
+            time->HoldMoment(isBoss ? kBossKnockScale : kRowKnockScale,
+                             isBoss ? kBossKnockSeconds : kRowKnockSeconds);
+        startRoutine("Killed", Killed());
+    }
 }
 
 engine::Routine EnemyController::ShakeCamera(float force, float time) {

@@ -9,8 +9,11 @@
 #include "game/fight/CubeSplit.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
+#include "game/fight/FinishVerdict.h"
 #include "game/fight/Hitbox.h"
+#include "game/fight/OverheadLabelLayout.h"
 #include "game/fight/PointController.h"
+#include "game/fight/RacerPointsText.h"
 #include "game/fight/Ragdoll.h"
 #include "game/fight/RagdollController.h"
 #include "game/fight/ShereTargetSelector.h"
@@ -23,6 +26,9 @@ void registerFightTypes() {
     components.add<AnimationEvent>("AnimationEvent");
     components.add<AttackAbility>("AttackAbility");
     components.add<AttackUI>("AttackUI");
+    components.add<FinishVerdict>("FinishVerdict");
+    components.add<OverheadLabelLayout>("OverheadLabelLayout");
+    components.add<RacerPointsText>("RacerPointsText");
     components.add<CubeSplit>("CubeSplit");
     components.add<EnemyController>("EnemyController");
     components.add<FinishLine>("FinishLine");

@@ -41,6 +41,9 @@ void FinishLine::onTriggerEnter(engine::Collider& other) {
     engine::Ref<engine::Animator> anim = root.getComponentInChildren<engine::Animator>();
     engine::Ref<PlayerControl> control(racer);
 
+    // Still turning towards the finish point it is now pulled onto, the racer would face anywhere (and
+    // the fight's view, which hangs off it, with it): the row is fought facing down the course.
+    racer->finishRotatingTowardsFinish();
     if (anim) anim->setTrigger("Finish");
     if (auto* skin = root.getComponentInChildren<CharacterPart>())
         engine::Tween::rotate(skin->transform(), engine::quat(1, 0, 0, 0), 0.5f);
@@ -54,6 +57,7 @@ void FinishLine::onTriggerEnter(engine::Collider& other) {
         });
     if (racer->attackAbility) racer->attackAbility->normalAttackIndex = 0;
     racer->setEnabled(false);
+    firstArrival = &root;
     if (GameManager* game = GameManager::Instance()) game->isEndGame = true;
 
     if (auto* collider = getComponent<engine::Collider>()) collider->setEnabled(false);
@@ -65,6 +69,12 @@ void FinishLine::onCreate() {
     if (Instance() != this) return;
     Utility::Published<FinishPoint>::publish(*this, *this);
     Utility::Published<FinishRow>::publish(*this, *this);
+}
+
+void FinishLine::noteLostClash(int enemyPoint, int racerPoint, bool boss) {
+    FinishLine* finish = Instance();
+    if (!finish || finish->lostClash.happened) return;
+    finish->lostClash = LostClash{true, enemyPoint, racerPoint, boss};
 }
 
 engine::Transform* FinishLine::finishPointTransform() const {
@@ -83,7 +93,11 @@ void FinishLine::GiveRowPoints(int basePoint, int& plusPoint) {
         auto* enemy = child.getComponent<EnemyController>();
         if (!enemy)
             engine::Log::error("GameManager: finish-row enemy '" + child.name() + "' has no EnemyController");
-        if (points->pointContainer) points->pointContainer->transform().setParent(nullptr);
+        if (points->pointContainer) {
+            points->pointContainer->transform().setParent(nullptr);
+            // Off the enemy, its label would show for an enemy that is switched off.
+            if (!child.activeInHierarchy()) points->pointContainer->setActive(false);
+        }
 
         const float n = static_cast<float>(platform.childCount());
         if (static_cast<float>(i) >= 0.5f * n) {

@@ -13,6 +13,20 @@ class FinishLine : public Utility::Singleton<FinishLine>, public FinishPoint, pu
 public:
     engine::Ref<engine::SceneObject> finishPoint;
 
+    // What the finish card tells the player about how the level ended.
+    struct LostClash {
+        bool happened = false;
+        int enemyPoint = 0;
+        int racerPoint = 0;
+        bool boss = false;
+    };
+    // The racer the platform took (the first to arrive); none before.
+    engine::Ref<engine::SceneObject> firstArrival;
+    // The first time the local racer hit an enemy stronger than itself, and was thrown back.
+    LostClash lostClash;
+    // Where the hits are decided: records a lost clash of the local racer, once.
+    static void noteLostClash(int enemyPoint, int racerPoint, bool boss);
+
     void describe(engine::Fields& f) override;
     void onCreate() override;
     void onTriggerEnter(engine::Collider& other) override;

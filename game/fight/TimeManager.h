@@ -15,6 +15,10 @@ class Transform;
 // again until the next per-frame tick, which sends OnDoneTimeSlow(true) once more. The plain
 // slow-down (no source) lowers the time scale to slowdownFactor and the physics step with it; the time
 // scale climbs back by 1 / slowdownLength per real second, the physics step only at RestTime.
+//
+// A knock-down holds a short slow moment of its own (HoldMoment): the time scale and the physics step
+// stay at the given scale for a number of real seconds and then go back to 1, without the climb and
+// without touching the source's moment.
 class TimeManager : public Utility::Singleton<TimeManager> {
 public:
     // true: the moment ran out; false: a matching swipe ended it.
@@ -29,6 +33,8 @@ public:
     void DoSlowmotion();
     void RestTime(bool isTimeout);
     bool inMoment() const { return slowTrigger; }
+    void HoldMoment(float scale, float realSeconds);
+    bool holding() const { return holdLeft > 0; }
 
     void describe(engine::Fields& f) override;
     void onUpdate() override;
@@ -41,4 +47,6 @@ private:
     engine::Ref<engine::Transform> target;
     // The frame a source's moment was entered; its time-out is never sent in that same frame.
     long long momentFrame = -1;
+    // Real seconds left of a knock-down's hold.
+    float holdLeft = 0;
 };

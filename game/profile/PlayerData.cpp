@@ -86,8 +86,22 @@ void PlayerData::GetPlayerData() {
 }
 
 void PlayerData::GetBotData() {
-    if (!botsNames.empty())
-        username = botsNames[std::size_t(engine::Random::range(0, int(botsNames.size())))];
+    if (!botsNames.empty()) {
+        const size_t drawn = std::size_t(engine::Random::range(0, int(botsNames.size())));
+        // One draw as ever (seeded races stay the same); a name another racer of the race already
+        // wears gives way to the next free one in the list.
+        std::vector<std::string> taken;
+        for (PlayerData* other : runtime().findObjectsOfType<PlayerData>(true))
+            if (other != this && !other->username.empty()) taken.push_back(other->username);
+        username = botsNames[drawn];
+        for (size_t step = 0; step < botsNames.size(); ++step) {
+            const std::string& candidate = botsNames[(drawn + step) % botsNames.size()];
+            if (std::find(taken.begin(), taken.end(), candidate) == taken.end()) {
+                username = candidate;
+                break;
+            }
+        }
+    }
     if (nameTxt) nameTxt->setText(username);
     const std::vector<MaterialPtr> materials = loadOutfitMaterials();
     if (materials.empty()) return;

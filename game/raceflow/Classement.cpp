@@ -77,21 +77,21 @@ engine::Routine Classement::UpdateOptimized() {
 }
 
 void Classement::RacingFinishedForMe(engine::SceneObject* player) {
+    if (!player) return;
     // A racer thrown back over the line (pushed off the platform, revived behind it) crosses it again;
     // counting it twice would push every later arrival's place past the number of racers.
-    if (player && std::any_of(finishedPlayers.begin(), finishedPlayers.end(),
-                              [player](const auto& p) { return p.get() == player; }))
+    if (std::any_of(finishedPlayers.begin(), finishedPlayers.end(),
+                    [player](const auto& p) { return p.get() == player; }))
         return;
-    for (size_t i = 0; i < players.size(); ++i) {
-        if (!player || players[i].get() != player) continue;
-        int place = static_cast<int>(i + finishedPlayers.size()) + 1;
-        if (auto* handle = player->getComponent<HandleClassement>()) handle->finalPlace = place;
-        // The racer's own animator, else its skin's (the first one below it).
-        if (auto* animator = player->getComponentInChildren<engine::Animator>())
-            animator->setInteger("FinishingState", place == 1 ? 1 : -1);
-    }
+    // Places follow the order of arrival: the standings are sorted only every half second, and two
+    // racers crossing within one interval must not share a place or leave one out.
+    const int place = static_cast<int>(finishedPlayers.size()) + 1;
+    if (auto* handle = player->getComponent<HandleClassement>()) handle->finalPlace = place;
+    // The racer's own animator, else its skin's (the first one below it).
+    if (auto* animator = player->getComponentInChildren<engine::Animator>())
+        animator->setInteger("FinishingState", place == 1 ? 1 : -1);
     finishedPlayers.emplace_back(player);
     auto first =
         std::find_if(players.begin(), players.end(), [player](const auto& p) { return p.get() == player; });
-    if (player && first != players.end()) players.erase(first);
+    if (first != players.end()) players.erase(first);
 }

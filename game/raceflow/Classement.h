@@ -20,8 +20,8 @@ public:
 
     // Appends the racer unless it is listed already.
     void addNewPlayer(engine::SceneObject* newPlayer);
-    // Records an arrival at the finish line: final place and "FinishingState" from the last sorted
-    // standings, then the racer moves from `players` to `finishedPlayers`.
+    // Records an arrival at the finish line: the final place is the order of arrival (listed or not),
+    // "FinishingState" follows from it, then the racer moves from `players` to `finishedPlayers`.
     void RacingFinishedForMe(engine::SceneObject* player);
     // One pass of the standings update (sort, places, crown), without the wait.
     void UpdateStandings();

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/raceflow/GameManager.h"
 #include "game/raceflow/UIOperations.h"
 
 void ProgressRaceBar::describe(engine::Fields& f) {
@@ -27,7 +28,10 @@ void ProgressRaceBar::onStart() {
     UIOperations* ui = canvas ? canvas->getComponent<UIOperations>() : nullptr;
     if (!ui) return;
     if (currentLevel) currentLevel->setText(std::to_string(ui->thisLevel));
-    if (nextLevel) nextLevel->setText(std::to_string(ui->thisLevel + 1));
+    GameManager* game = GameManager::Instance();
+    const bool last = game && ui->thisLevel >= game->maxLevel;
+    // The last level leads to the end of the course, not to a level that does not exist.
+    if (nextLevel) nextLevel->setText(last ? "END" : std::to_string(ui->thisLevel + 1));
 }
 
 float ProgressRaceBar::progressAt(float z) const {

@@ -139,6 +139,22 @@ void UIOperations::OnEndGame(bool isVictory) {
     DisplayFinishScreen();
     show(victoryScreen, isVictory);
     show(loseScreen, !isVictory);
+    if (thisLevel >= maxLevel()) showCourseEnd(isVictory);
+}
+
+// There is no level after the last one: the card says the course is complete (or that this is the
+// last level) instead of naming one, and its next-level button, which replays, says so.
+void UIOperations::showCourseEnd(bool isVictory) {
+    if (!finishNxtLvl) return;
+    finishNxtLvl->setText(isVictory ? "Complete!" : "Level " + std::to_string(thisLevel));
+    engine::Transform* pill = finishNxtLvl->transform().parent();
+    auto textAt = [](engine::Transform* from, const std::string& path) -> engine::ui::Text* {
+        engine::Transform* t = from ? from->find(path) : nullptr;
+        return t ? t->sceneObject().getComponent<engine::ui::Text>() : nullptr;
+    };
+    if (engine::ui::Text* caption = textAt(pill, "Caption")) caption->setText(isVictory ? "COURSE" : "LAST");
+    if (engine::ui::Text* button = textAt(pill ? pill->parent() : nullptr, "NextLevelButton/Label"))
+        button->setText("PLAY AGAIN");
 }
 
 void UIOperations::DisplayFinishScreen() {

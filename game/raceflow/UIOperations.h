@@ -63,5 +63,6 @@ public:
 
 private:
     void OnEndGame(bool isVictory);
+    void showCourseEnd(bool isVictory);
     int maxLevel() const;
 };

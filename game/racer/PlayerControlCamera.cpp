@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "game/racer/LocalRacerCamera.h"
 #include "game/racer/PlayerControl.h"
+#include "game/racer/RaceSession.h"
 
 void PlayerControl::followPlayerHook() {
     engine::Camera* main = engine::Camera::main(runtime());
@@ -52,6 +53,10 @@ void PlayerControl::Camerafinish() {
         engine::Tween::completeAll(*lookAtF);
         engine::Tween::localMove(*lookAtF, engine::vec3(-1, 1, 0), 0.1f);
     }
-    if (finishCamera) finishCamera->setPriority(100);
+    // Only the local racer's view changes: a bot that wins the platform must not take the player's
+    // screen away from the player's own runner.
+    RaceSession* race = RaceSession::current();
+    const bool local = !race || !race->localRacer() || race->localRacer() == this;
+    if (finishCamera && local) finishCamera->setPriority(100);
     setEnabled(false);
 }

@@ -5,6 +5,7 @@
 #include "game/racer/AIMoving.h"
 #include "game/racer/BoosterBotDetectionSc.h"
 #include "game/racer/CameraPlayerTransparent.h"
+#include "game/racer/CameraRacerFade.h"
 #include "game/racer/CameraShake.h"
 #include "game/racer/CanvasPlayerFollow.h"
 #include "game/racer/PlayerClimbingState.h"
@@ -18,6 +19,7 @@
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
 #include "game/racer/RaycastObservor.h"
+#include "game/racer/RunnerMarker.h"
 #include "game/racer/RunnerTestRecorder.h"
 #include "game/racer/UIWorldSpace.h"
 #include "game/racer/WeaponStas.h"
@@ -27,12 +29,14 @@ void registerRacerTypes() {
     components.add<AIMoving>("AIMoving");
     components.add<BoosterBotDetectionSc>("BoosterBotDetectionSc");
     components.add<CameraPlayerTransparent>("CameraPlayerTransparent");
+    components.add<CameraRacerFade>("CameraRacerFade");
     components.add<CameraShake>("CameraShake");
     components.add<CanvasPlayerFollow>("CanvasPlayerFollow");
     components.add<PlayerControl>("PlayerControl");
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
     components.add<RaycastObservor>("RaycastObservor");
+    components.add<RunnerMarker>("RunnerMarker");
     components.add<RunnerTestRecorder>("RunnerTestRecorder");
     components.add<UIWorldSpace>("UIWorldSpace");
     components.add<WeaponStas>("WeaponStas");

@@ -185,6 +185,27 @@ TEST_F(VaultrunCommand, RunsTheBootFlowAndLevels) {
     EXPECT_EQ(missing.out, "");
 }
 
+// A race reports what a player saw and scenario values, read after the touch and after the last frame.
+TEST_F(VaultrunCommand, ARaceReportsSightTrackFiguresDumpsAndTraces) {
+    const std::string data = (dir / "race-data").string();
+    json r = report(run({"--headless", "--level", "1", "--seed", "2", "--autopilot", "--json", "--data-dir",
+                         data, "--dump", "Player/HandleClassement.finalPlace", "--dump", "Nobody.active",
+                         "--trace", "Player/HandleClassement.time"}));
+    EXPECT_GE(r["onScreen"].get<double>(), 0.95);
+    EXPECT_LE(r["onScreen"].get<double>(), 1.0);
+    json local;
+    for (const json& racer : r["racers"]) {
+        EXPECT_TRUE(racer["maxHeight"].is_number()) << racer.dump();
+        EXPECT_TRUE(racer["offTrackSeconds"].is_number()) << racer.dump();
+        if (racer["tag"] == "Player") local = racer;
+    }
+    EXPECT_EQ(r["values"]["Player/HandleClassement.finalPlace"], local["finalPlace"]);
+    EXPECT_TRUE(r["values"]["Nobody.active"].contains("error"));
+    const json& times = r["trace"]["Player/HandleClassement.time"];
+    ASSERT_GT(times.size(), 2u);
+    EXPECT_LT(times.front().get<double>(), 0.1);  // from the touch on
+}
+
 // The shipped runner course, run with no steering: every movement state is met on the way to the end.
 TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd) {
     json r = report(run({"--headless", "--scene", "RunnerTest", "--json"}));

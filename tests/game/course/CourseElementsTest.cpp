@@ -232,6 +232,32 @@ TEST_F(CourseElements, FinishLineBotKeepsSteeringAndOtherTagsDoNothing) {
     EXPECT_GT(bot->horMove, before);
 }
 
+TEST_F(CourseElements, FinishLineCountsARacerThatPassesItWithoutTouchingItsTrigger) {
+    // Flung over the line, and beside its posts: both pass the line's plane, neither enters a trigger.
+    PlayerControl* over = racer("templates/Bot", engine::vec3(0, 5, -2));
+    PlayerControl* beside = racer("templates/Bot", engine::vec3(30, 5, -2));
+    PlayerControl* behind = racer("templates/Bot", engine::vec3(-3, 5, -10));
+    Classement* table = standings(runtime, {over, beside, behind});
+    auto* line = runtime.createObject("Finish Line")->addComponent<FinishLineSc>();
+    frames(2);
+
+    over->transform().setPosition(engine::vec3(0, 80, 40));
+    frames(2);
+    beside->transform().setPosition(engine::vec3(30, 5, 3));
+    frames(2);
+
+    ASSERT_EQ(table->finishedPlayers.size(), 2u);
+    EXPECT_EQ(table->finishedPlayers[0].get(), &over->sceneObject());
+    EXPECT_EQ(over->getComponent<HandleClassement>()->finalPlace, 1);
+    EXPECT_EQ(beside->getComponent<HandleClassement>()->finalPlace, 2);
+    EXPECT_FALSE(over->getComponent<AIMoving>()->enabled());
+    EXPECT_EQ(behind->getComponent<HandleClassement>()->finalPlace, 0);
+
+    // Its trigger afterwards does not count it again.
+    line->onTriggerEnter(colliderOf(*over));
+    EXPECT_EQ(table->finishedPlayers.size(), 2u);
+}
+
 TEST_F(CourseElements, GlassReleasesEveryPieceItCanReach) {
     auto* pane = runtime.createObject("Pane")->addComponent<GlassSc>();
     std::vector<engine::RigidBody*> pieces;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "support/TempDataDir.h"
 
@@ -41,9 +42,7 @@ RaceRun race(int level, int seed, const fs::path& dataDir) {
 
 class LevelRace : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        dir = testsupport::uniqueTempDir("race-" + std::to_string(GetParam()));
-    }
+    void SetUp() override { dir = testsupport::uniqueTempDir("race-" + std::to_string(GetParam())); }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };
@@ -61,10 +60,19 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
         EXPECT_NE(report["result"], "timeout") << "level " << level << " seed " << seed << ": " << r.out;
         EXPECT_GT(report["finalTime"].get<double>(), 0) << r.out;
         int bots = 0, players = 0;
+        std::vector<int> places;
         for (const auto& racer : report["racers"]) {
             if (racer["tag"] == "Player") ++players;
             if (racer["tag"] == "Bot" && racer["finished"].get<bool>()) ++bots;
+            if (racer["finished"].get<bool>()) places.push_back(racer["finalPlace"].get<int>());
+            EXPECT_GE(racer["maxHeight"].get<double>(), 0) << r.out;
+            EXPECT_GE(racer["offTrackSeconds"].get<double>(), 0) << r.out;
         }
+        // Every arrival has its own place, from 1 up without a gap, in the order of arrival.
+        for (size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(places[i], int(i) + 1) << "level " << level << " seed " << seed << ": " << r.out;
+        // The player's own runner is in view and uncovered from the touch to the end of the level.
+        EXPECT_GE(report["onScreen"].get<double>(), 0.95) << "level " << level << " seed " << seed;
         EXPECT_EQ(players, 1) << r.out;
         EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
         // Every enemy beside the track saw the racer coming and was knocked down in passing.

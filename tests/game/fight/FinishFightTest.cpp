@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/fight/AnimationEvent.h"
@@ -10,6 +11,8 @@
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
 #include "game/fight/PointController.h"
+#include "game/fight/TimeManager.h"
+#include "game/raceflow/GameManager.h"
 #include "support/FixturePath.h"
 #include "tests/game/fight/FightFixture.h"
 
@@ -36,8 +39,9 @@ Row buildRow(FightWorld& w, int count) {
     row.finishPoint->transform().setPosition(engine::vec3(0, 0, 8));
     finish->finishPoint = row.finishPoint;
     for (int i = 0; i < count; ++i) {
-        engine::SceneObject* e = w.runtime.instantiate("templates/fight/Enemy", engine::vec3(0, 0, 14.0f + 6.0f * static_cast<float>(i)),
-                                                       glm::angleAxis(glm::pi<float>(), engine::vec3(0, 1, 0)), &row.platform->transform());
+        engine::SceneObject* e = w.runtime.instantiate(
+            "templates/fight/Enemy", engine::vec3(0, 0, 14.0f + 6.0f * static_cast<float>(i)),
+            glm::angleAxis(glm::pi<float>(), engine::vec3(0, 1, 0)), &row.platform->transform());
         row.enemies.push_back(e->getComponent<EnemyController>());
     }
     return row;
@@ -55,7 +59,8 @@ Standoff standOff(FightWorld& w, Row& row, int racerPoint, const std::vector<int
     w.gameManager();
     if (tag != "Player") w.racer(engine::vec3(3, 0, 0));  // the local racer, still on the course
     s.racer = w.racer(engine::vec3(0, 0, 8), tag);
-    for (size_t i = 0; i < points.size(); ++i) row.enemies[i]->getComponent<PointController>()->setPoint(points[i]);
+    for (size_t i = 0; i < points.size(); ++i)
+        row.enemies[i]->getComponent<PointController>()->setPoint(points[i]);
     s.racer->getComponent<PointController>()->setPoint(racerPoint);
     s.racer->setEnabled(false);
     s.racer->anim->setEnabled(false);  // only the events called here drive the fight
@@ -79,6 +84,41 @@ TEST(FinishRowTest, SixtyBeatsTheRowOneAfterAnotherAndTheEmptyRayWins) {
     EXPECT_FLOAT_EQ(s.racer->HP(), 100);
 }
 
+TEST(FinishRowTest, EachKnockDownIsSlowAndTheResultWaitsForTheLastEnemy) {
+    FightWorld w;
+    auto* time = w.runtime.createObject("Time")->addComponent<TimeManager>();
+    Row row = buildRow(w, 3);
+    Standoff s = standOff(w, row, 60, {54, 58, 62});
+    GameManager::Instance()->isEndGame = true;  // as the arrival on the platform leaves it
+    w.frames(1);
+    s.events->AttackEnemy();
+
+    ASSERT_TRUE(w.host.runUntil([&] { return row.enemies[0]->HP() <= 0; }, 60));
+    EXPECT_TRUE(time->holding());
+    EXPECT_LT(engine::Time::timeScale(), 1);
+    ASSERT_TRUE(w.host.runUntil([&] { return row.enemies[2]->HP() <= 0; }, 600));
+    const double lastDown = engine::Time::timeAsDouble();
+    EXPECT_TRUE(w.ends.ends.empty());
+    ASSERT_TRUE(w.host.runUntil([&] { return !w.ends.ends.empty(); }, 600));
+    EXPECT_EQ(w.ends.ends, std::vector<bool>{true});
+    EXPECT_GE(engine::Time::timeAsDouble() - lastDown, 1.0);
+}
+
+TEST(FinishRowTest, TheLabelOfAnEnemyThatIsSwitchedOffStaysHiddenOffTheEnemy) {
+    FightWorld w;
+    Row row = buildRow(w, 3);
+    row.enemies[2]->sceneObject().setActive(false);
+    int plus = 0;
+    row.platform->getComponent<FinishLine>()->GiveRowPoints(10, plus);
+    auto container = [&](int i) {
+        return row.enemies[size_t(i)]->getComponent<PointController>()->pointContainer.get();
+    };
+    EXPECT_EQ(container(0)->transform().parent(), nullptr);
+    EXPECT_TRUE(container(0)->activeInHierarchy());
+    EXPECT_EQ(container(2)->transform().parent(), nullptr);
+    EXPECT_FALSE(container(2)->activeInHierarchy());
+}
+
 TEST(FinishRowTest, FiftyAgainstFiftyFourLosesTenHealthAndIsPushedToADefeat) {
     FightWorld w;
     Row row = buildRow(w, 4);
@@ -92,6 +132,11 @@ TEST(FinishRowTest, FiftyAgainstFiftyFourLosesTenHealthAndIsPushedToADefeat) {
     ASSERT_EQ(w.ends.ends, std::vector<bool>{false});
     for (EnemyController* e : row.enemies) EXPECT_FLOAT_EQ(e->HP(), 1);
     EXPECT_EQ(s.racer->getComponent<PointController>()->Point(), 50);
+    // The finish card can say why.
+    const FinishLine::LostClash& clash = row.platform->getComponent<FinishLine>()->lostClash;
+    EXPECT_TRUE(clash.happened);
+    EXPECT_EQ(clash.enemyPoint, 54);
+    EXPECT_EQ(clash.racerPoint, 50);
 }
 
 TEST(FinishRowTest, AStrongerEnemyMidRowEndsInAVictoryPastTheFinishPoint) {

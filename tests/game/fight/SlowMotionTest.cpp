@@ -277,6 +277,28 @@ TEST(PlainSlowDownTest, TwentiethSpeedAThousandthStepBackInOnePointNineRealSecon
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
 }
 
+TEST(KnockDownHoldTest, HoldsTheScaleForItsRealSecondsThenGoesStraightBack) {
+    FightWorld w;
+    auto* time = w.runtime.createObject("Time")->addComponent<TimeManager>();
+    w.frames(1);
+    time->HoldMoment(0.2f, 0.5f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.2f);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.004f);
+    time->HoldMoment(0.5f, 0.1f);  // a milder one does not lift it
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.2f);
+    w.frames(29);  // 0.483 real seconds: no climb while held
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.2f);
+    w.frames(1);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+    EXPECT_FALSE(time->holding());
+
+    time->HoldMoment(0.1f, 2);
+    time->RestTime(false);  // an ended moment ends the hold too
+    EXPECT_FALSE(time->holding());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST(CameraShakeTest, StartsAtTheIntensityAndFadesToZero) {
     FightWorld w;
     engine::SceneObject* cam = w.runtime.createObject("Follow Camera");

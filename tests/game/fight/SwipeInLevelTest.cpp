@@ -1,9 +1,9 @@
 // Swipes in a real level: the fight screen is drawn below the level's own screen, so a stroke on the
 // lower part of the screen must get past the playing screen's panels to the swipe area, during the
 // race and while the boss fight of the finish platform is on.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/Scenario.h"
 #include "tests/game/raceflow/RaceFlowFixture.h"
@@ -21,9 +21,9 @@ constexpr const char* kTimeline = R"([
   {"frame": 300, "pointer": "down", "x": 150, "y": 200},
   {"frame": 302, "pointer": "move", "x": 250, "y": 200},
   {"frame": 304, "pointer": "up", "x": 400, "y": 200},
-  {"frame": 1640, "pointer": "down", "x": 270, "y": 100},
-  {"frame": 1642, "pointer": "move", "x": 270, "y": 200},
-  {"frame": 1644, "pointer": "up", "x": 270, "y": 350}
+  {"frame": 1740, "pointer": "down", "x": 270, "y": 100},
+  {"frame": 1742, "pointer": "move", "x": 270, "y": 200},
+  {"frame": 1744, "pointer": "up", "x": 270, "y": 350}
 ])";
 
 TEST(SwipeInLevelTest, StrokesReachTheSwipeAreaDuringTheRaceAndTheBossFight) {
@@ -32,7 +32,7 @@ TEST(SwipeInLevelTest, StrokesReachTheSwipeAreaDuringTheRaceAndTheBossFight) {
     c.sceneFile = std::string(VAULTRUN_CONTENT_DIR) + "/scenes/Boot.json";
     c.contentDir = VAULTRUN_CONTENT_DIR;
     c.timeline = kTimeline;
-    c.frames = 1650;
+    c.frames = 1750;
     c.traces = {"Swipe Area/SwipeController.lastDirection", "Swipe Area/SwipeController.endPoint",
                 "Player/AttackAbility.target"};
     json out = testsupport::runScenario(c);
@@ -41,14 +41,14 @@ TEST(SwipeInLevelTest, StrokesReachTheSwipeAreaDuringTheRaceAndTheBossFight) {
     const json& direction = out["trace"]["Swipe Area/SwipeController.lastDirection"];
     const json& end = out["trace"]["Swipe Area/SwipeController.endPoint"];
     const json& target = out["trace"]["Player/AttackAbility.target"];
-    ASSERT_EQ(direction.size(), 1650u);
+    ASSERT_EQ(direction.size(), 1750u);
 
     // Frame n is at index n - 1; the release of frame 304 is routed within that frame.
     EXPECT_EQ(end[303], json::array({400.0, 200.0, 0.0}));
     EXPECT_EQ(direction[303], 0) << "RIGHT";
-    EXPECT_EQ(target[1638], "Boss") << "the boss fight should be on before the second stroke";
-    EXPECT_EQ(end[1643], json::array({270.0, 350.0, 0.0}));
-    EXPECT_EQ(direction[1643], 2) << "UP";
+    EXPECT_EQ(target[1738], "Boss") << "the boss fight should be on before the second stroke";
+    EXPECT_EQ(end[1743], json::array({270.0, 350.0, 0.0}));
+    EXPECT_EQ(direction[1743], 2) << "UP";
 }
 
 }  // namespace

@@ -99,6 +99,15 @@ TEST_F(PlayerDataTest, BotsTakeANameFromTheTableAndRandomClothesButKeepTheirSkin
     EXPECT_GT(namesSeen.size(), 20u);
 }
 
+TEST_F(PlayerDataTest, RacersOfOneRaceNeverShareAName) {
+    // More bots than half the table (which itself lists some names twice): draws meet often.
+    std::set<std::string> seen;
+    for (int i = 0; i < 45; ++i) {
+        Racer bot = racer("Bot");
+        EXPECT_TRUE(seen.insert(bot.data->username).second) << bot.data->username << " twice";
+    }
+}
+
 TEST_F(PlayerDataTest, UpdateLevelDataUnlocksOneEntryPerCallOnlyForAHigherLevel) {
     Racer local = racer("Player");
     struct Step {

@@ -127,7 +127,9 @@ TEST(LevelLifecycle, TheFinishScreenUnlocksTheNextLevelUpToTheLast) {
         {"Level_2", true, "3", "Level 3", "Level_3"},
         {"Level_2", false, "3", "Level 3", "Level_3"},
         {"Level_1", true, "2", "Level 2", "Level_2"},
-        {"Level_3", true, "1", "Level 4", "Level_3"},  // the last level: nothing unlocked, NextLevel replays
+        // The last level: nothing unlocked, no level after it is named, NextLevel replays.
+        {"Level_3", true, "1", "Complete!", "Level_3"},
+        {"Level_3", false, "1", "Level 3", "Level_3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level + (c.victory ? " victory" : " defeat"));

@@ -1,9 +1,9 @@
 // The sounds of a real level run, as a player hears them: each is a source that is playing on some
 // frame of the run.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/Scenario.h"
 #include "tests/game/raceflow/RaceFlowFixture.h"
@@ -58,7 +58,9 @@ TEST_P(LevelSoundsTest, EverySoundPlaysSomewhereInTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, LevelSoundsTest,
-    testing::Values(SoundRun{"Race", kRace, 980,
+    testing::Values(SoundRun{"Race",
+                             kRace,
+                             1120,
                              {"Music/AudioSource.isPlaying", "Player/AudioSource.isPlaying",
                               "Enemy 0/AudioSource.isPlaying", "VictoryScreen/AudioSource.isPlaying"}},
                     SoundRun{"Button", kButton, 70, {"Click/AudioSource.isPlaying"}}),

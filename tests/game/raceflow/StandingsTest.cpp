@@ -87,7 +87,7 @@ TEST(Standings, OneUpdateSortsAlongTheCourseAndNumbersThePlaces) {
     EXPECT_EQ(race.standings->crown->transform().localPosition(), engine::vec3(0));
 }
 
-TEST(Standings, ArrivalsGetFinalPlacesFromTheLastSortedOrder) {
+TEST(Standings, ArrivalsGetFinalPlacesInArrivalOrder) {
     Race race;
     race.placeAt({30, 20, 10});
     race.start();  // Player, Bot 1, Bot 2
@@ -99,10 +99,10 @@ TEST(Standings, ArrivalsGetFinalPlacesFromTheLastSortedOrder) {
     classement->RacingFinishedForMe(race.racers[0]);
     EXPECT_EQ(race.handle(0)->finalPlace, 1);
     EXPECT_EQ(finishing(0), 1);
-    // Within the same interval the other two cross in the reverse of their sorted order: both get 2.
+    // Within the same interval the other two cross in the reverse of their sorted order.
     classement->RacingFinishedForMe(race.racers[2]);
     classement->RacingFinishedForMe(race.racers[1]);
-    EXPECT_EQ(race.handle(2)->finalPlace, 3);
+    EXPECT_EQ(race.handle(2)->finalPlace, 2);
     EXPECT_EQ(race.handle(1)->finalPlace, 3);
     EXPECT_EQ(finishing(2), -1);
     EXPECT_EQ(finishing(1), -1);
@@ -127,34 +127,28 @@ TEST(Standings, ARacerCrossingTheLineAgainKeepsItsPlaceAndCountsOnce) {
     EXPECT_EQ(classement->finishedPlayers.size(), 3u);
 }
 
-TEST(Standings, TwoCrossingInReverseOrderShareAPlace) {
-    {
+TEST(Standings, PlacesRunOneToNWhateverTheLastSortSaid) {
+    struct Case {
+        const char* what;
+        bool dropLeaderFromList;
+        std::vector<int> arrivals;
+    };
+    const Case cases[] = {
+        {"reverse of the sorted order within one interval", false, {0, 2, 1}},
+        {"the leader was never listed and arrives first", true, {0, 1, 2}},
+        {"the never-listed leader arrives last", true, {2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Race race;
         race.placeAt({30, 20, 10});
         race.start();
-        race.standings->RacingFinishedForMe(race.racers[0]);
-        race.host.runSeconds(0.5);  // an update: Bot 1 is 2nd, Bot 2 3rd
-        EXPECT_EQ(race.placeLabels[1]->text(), "2");
-        EXPECT_EQ(race.placeLabels[2]->text(), "3");
-        race.standings->RacingFinishedForMe(race.racers[2]);
-        race.standings->RacingFinishedForMe(race.racers[1]);
-        EXPECT_EQ(race.handle(1)->finalPlace, 3);
-        EXPECT_EQ(race.handle(2)->finalPlace, 3);
-    }
-    {
-        Race other;
-        other.placeAt({30, 20, 10});
-        other.start();
-        other.standings->players.erase(other.standings->players.begin());  // the leader is not listed
-        other.host.runSeconds(0.5);
-        other.standings->RacingFinishedForMe(other.racers[2]);
-        other.standings->RacingFinishedForMe(other.racers[1]);
-        EXPECT_EQ(other.handle(2)->finalPlace, 2);
-        EXPECT_EQ(other.handle(1)->finalPlace, 2);
-        // An arrival that was never listed gets no final place but is still recorded.
-        other.standings->RacingFinishedForMe(other.racers[0]);
-        EXPECT_EQ(other.handle(0)->finalPlace, 0);
-        EXPECT_EQ(other.standings->finishedPlayers.size(), 3u);
+        if (c.dropLeaderFromList) race.standings->players.erase(race.standings->players.begin());
+        race.host.runSeconds(0.5);
+        for (int i : c.arrivals) race.standings->RacingFinishedForMe(race.racers[size_t(i)]);
+        for (size_t n = 0; n < c.arrivals.size(); ++n)
+            EXPECT_EQ(race.handle(c.arrivals[n])->finalPlace, int(n) + 1);
+        EXPECT_EQ(race.standings->finishedPlayers.size(), 3u);
     }
 }
 
