@@ -24,7 +24,8 @@ struct CommandLine {
     std::vector<std::string> traces;
     bool pretty = false;
     // Races (--level)
-    bool autopilot = false;
+    enum class Pilot { None, Bot, Expert };
+    Pilot pilot = Pilot::None;
     bool json = false;
     double maxSeconds = 300;
     double linger = 0;
