@@ -285,6 +285,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     point["fields"]["finishPoint"] = ref(kFinishPlatformId, "FinishPoint");
     near["overrides"] = ojson::array({point});
     w.track(approach + kLineToPlatform + 0.5);
+    w.endFloor();
     w.course().push_back(std::move(near));
     w.course().push_back(
         w.instance(std::string(kTemplates) + "FinishLine", "Finish Line", 0, 0, approachStart + approach));

@@ -17,6 +17,10 @@ constexpr double kBoosterLead = 24;
 constexpr double kLookoutX = 5.1;
 constexpr double kTrackZone = CourseBuilder::kTrackWidth;
 
+ojson component(const std::string& type) {
+    return ojson{{"type", type}};
+}
+
 ojson materials(const std::string& name) {
     return ojson::array({"materials/" + name});
 }
@@ -175,12 +179,37 @@ void CourseWriter::track(double length) {
     ojson t = instance(std::string(kTemplates) + "Track", "Track", 0, 0, z_);
     t["scale"] = vec(1, 1, length / 10);
     const std::string& curb = segmentCount_ % 2 == 0 ? palette_.curbA : palette_.curbB;
-    if (curb != "TrackEdge")
-        t["overrides"] = ojson::array({rendererOverride("Curb L", curb), rendererOverride("Curb R", curb)});
+    // The floor between two holes is one collider (endFloor): a racer running over the seam of two
+    // boxes is knocked up by the next box's edge.
+    ojson slab;
+    slab["path"] = "Slab";
+    slab["type"] = "BoxCollider";
+    slab["enabled"] = false;
+    ojson overrides = ojson::array({slab});
+    if (curb != "TrackEdge") {
+        overrides.push_back(rendererOverride("Curb L", curb));
+        overrides.push_back(rendererOverride("Curb R", curb));
+    }
+    t["overrides"] = std::move(overrides);
+    if (floorStart_ < 0) floorStart_ = z_;
     course_.push_back(std::move(t));
     z_ += length;
     runSinceHole_ += length;
     runSinceLeap_ += length;
+}
+
+void CourseWriter::endFloor() {
+    if (floorStart_ < 0) return;
+    const double length = z_ - floorStart_;
+    ojson f;
+    f["name"] = "Floor";
+    f["position"] = vec(0, 0, floorStart_);
+    ojson box = component("BoxCollider");
+    box["size"] = vec(CourseBuilder::kTrackWidth, 1, length);
+    box["center"] = vec(0, -0.5, length / 2);
+    f["components"] = ojson::array({box});
+    course_.push_back(std::move(f));
+    floorStart_ = -1;
 }
 
 bool CourseWriter::hole(double length, std::string& error) {
@@ -189,6 +218,7 @@ bool CourseWriter::hole(double length, std::string& error) {
                 " units of track before it (a revive lands 25 behind the take-off)";
         return false;
     }
+    endFloor();
     ojson g = instance(std::string(kTemplates) + "Gap", "Gap", 0, 0, z_);
     ojson far;
     far["path"] = "Far";
@@ -371,7 +401,7 @@ namespace course {
 
 bool CourseWriter::gunPickup(const json& s, std::string& error) {
     double x, length;
-    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 30, 20, 200, length, error))
+    if (!numberParam(s, "x", 0, -2.5, 2.5, x, error) || !numberParam(s, "length", 30, 20, 200, length, error))
         return false;
     // Floating at chest height half way along, where a racer in that lane runs through it.
     course_.push_back(instance("templates/guns/GunPickup", "Gun Pickup", x, 1.6, z_ + length / 2));
