@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
@@ -11,6 +12,7 @@
 #include "game/course/BuffJump.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
+#include "game/fight/PointController.h"
 #include "game/fight/ShereTargetSelector.h"
 #include "game/guns/CollectableSc.h"
 #include "game/racer/PlayerControl.h"
@@ -38,7 +40,7 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
         const engine::vec3 p = c.transform().position();
         float depth = 2;
         if (auto* box = c.getComponent<engine::BoxCollider>()) depth = box->size().z * c.transform().lossyScale().z;
-        goals_.push_back({across(p.x), p.z - depth / 2 - lead, p.z + depth / 2});
+        goals_.push_back({across(p.x), p.z - depth / 2 - lead, p.z + depth / 2, {}});
     };
     for (BoosterSc* b : runtime.findObjectsOfType<BoosterSc>()) volume(*b, 2);
     for (BuffJump* j : runtime.findObjectsOfType<BuffJump>()) volume(*j, 2);
@@ -52,15 +54,24 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
         const engine::vec3 p = e->transform().position();
         const float side = p.x < 0 ? -1.0f : 1.0f;
         const float x = p.x - side * std::min(std::fabs(p.x), std::max(0.0f, reach - 1.5f));
-        goals_.push_back({across(x), p.z - reach, p.z});
+        goals_.push_back({across(x), p.z - reach, p.z, e});
     }
     std::sort(goals_.begin(), goals_.end(), [](const Goal& a, const Goal& b) { return a.zStart < b.zStart; });
-    (void)racer;
+    racer_ = racer.getComponent<PointController>();
 }
 
 float ExpertPilot::lineAt(float z) const {
-    for (const Goal& g : goals_)
-        if (g.zEnd > z && g.zStart - z < kHorizon) return g.x;
+    for (const Goal& g : goals_) {
+        if (g.zEnd <= z || g.zStart - z >= kHorizon) continue;
+        // One worth more than the racer would throw it back and end the race: keep out of its reach.
+        if (EnemyController* enemy = g.enemy.get()) {
+            auto* mine = racer_.get();
+            auto* theirs = enemy->getComponent<PointController>();
+            if (enemy->HP() <= 0) continue;
+            if (mine && theirs && theirs->point > mine->point) return g.x > 0 ? -kEdge : kEdge;
+        }
+        return g.x;
+    }
     return 0;
 }
 
@@ -80,8 +91,11 @@ void ExpertPilot::beforeFrame(engine::Runtime& runtime) {
         return;
     }
     if (!read_) readCourse(runtime, *racer);
-    // On a wall the finger only spoils the run: towards the wall climbs it, away leaps off.
-    if (racer->sliding) {
+    // On a wall, and in the air after it, the finger only spoils the run: a drag towards the wall
+    // climbs it, any other leaps off high. In the air the racer keeps its line anyway.
+    engine::Animator* anim = racer->anim.get();
+    const bool grounded = anim && anim->getBool("Grounded");
+    if (racer->sliding || (anim && anim->getInteger("Sliding") != 0) || !grounded) {
         lift(runtime);
         return;
     }

@@ -1,10 +1,14 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Ref.h"
+
 namespace engine {
 class Runtime;
 }
+class EnemyController;
 class PlayerControl;
+class PointController;
 
 // Steers the local racer the way a good player does, through the pointer alone (the finger's path):
 // it reads the course once at the start (boosters, jump pads, gun pickups, the enemies beside the
@@ -19,6 +23,7 @@ public:
         float x;       // the line to take
         float zStart;  // from here along the course...
         float zEnd;    // ...to here
+        engine::Ref<EnemyController> enemy;  // an enemy to kick, if that is what lies there
     };
     float lineAt(float z) const;
 
@@ -31,4 +36,5 @@ private:
     float anchorX_ = 0;
     float anchorY_ = 0;
     std::vector<Goal> goals_;
+    engine::Ref<PointController> racer_;
 };
