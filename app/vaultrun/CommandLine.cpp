@@ -108,9 +108,17 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             c.screenshotFile = v;
         else if (name == "--pretty")
             c.pretty = true;
-        else if (name == "--autopilot")
+        else if (name == "--autopilot") {
+            if (seen.count("--pilot") && c.pilot != Pilot::Bot) {
+                error = "--autopilot is --pilot bot; give one of them";
+                return false;
+            }
             c.pilot = Pilot::Bot;
-        else if (name == "--pilot") {
+        } else if (name == "--pilot") {
+            if (seen.count("--autopilot") && v != "bot") {
+                error = "--autopilot is --pilot bot; give one of them";
+                return false;
+            }
             if (v == "none")
                 c.pilot = Pilot::None;
             else if (v == "bot")
@@ -121,8 +129,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 error = "--pilot needs none, bot or expert, not '" + v + "'";
                 return false;
             }
-        }
-        else if (name == "--json")
+        } else if (name == "--json")
             c.json = true;
         else if (name == "--max-seconds" || name == "--linger") {
             double t = 0;
@@ -207,10 +214,6 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 error = std::string(o) + " needs --level";
                 return false;
             }
-    }
-    if (seen.count("--autopilot") && seen.count("--pilot") && c.pilot != Pilot::Bot) {
-        error = "--autopilot is --pilot bot; give one of them";
-        return false;
     }
     if (c.frames && c.seconds) {
         error = "give --frames or --seconds, not both";

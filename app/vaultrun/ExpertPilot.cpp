@@ -39,7 +39,8 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
     auto volume = [&](engine::Component& c, float lead) {
         const engine::vec3 p = c.transform().position();
         float depth = 2;
-        if (auto* box = c.getComponent<engine::BoxCollider>()) depth = box->size().z * c.transform().lossyScale().z;
+        if (auto* box = c.getComponent<engine::BoxCollider>())
+            depth = box->size().z * c.transform().lossyScale().z;
         goals_.push_back({across(p.x), p.z - depth / 2 - lead, p.z + depth / 2, {}});
     };
     for (BoosterSc* b : runtime.findObjectsOfType<BoosterSc>()) volume(*b, 2);

@@ -20,9 +20,9 @@ public:
 
     // Where the racer should be across the track when it stands at `z` (exposed for tests).
     struct Goal {
-        float x;       // the line to take
-        float zStart;  // from here along the course...
-        float zEnd;    // ...to here
+        float x;                             // the line to take
+        float zStart;                        // from here along the course...
+        float zEnd;                          // ...to here
         engine::Ref<EnemyController> enemy;  // an enemy to kick, if that is what lies there
     };
     float lineAt(float z) const;

@@ -345,7 +345,8 @@ bool CourseWriter::climb(const json& s, std::string& error) {
 
 bool CourseWriter::booster(const json& s, std::string& error) {
     double x, length, zone;
-    if (!numberParam(s, "x", 0, -2.5, 2.5, x, error) || !numberParam(s, "length", 60, 50, 200, length, error) ||
+    if (!numberParam(s, "x", 0, -2.5, 2.5, x, error) ||
+        !numberParam(s, "length", 60, 50, 200, length, error) ||
         !numberParam(s, "zone", kTrackZone, 2.4, kTrackZone, zone, error))
         return false;
     // The bot zone reaches 22 back from the strip; a boosted bot leaps, so clear track lies ahead of it.

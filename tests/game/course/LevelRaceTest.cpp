@@ -1,10 +1,11 @@
-// Every level raced end to end by the game binary, headless, with the local racer on the autopilot:
+// Every level raced end to end by the game binary, headless, with the local racer steered by the expert:
 // the real boot and home scenes, the level's physics and the bots. Each level is one test, raced for
 // two seeds.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -35,15 +36,13 @@ RaceRun shell(const std::string& command) {
 
 RaceRun race(int level, int seed, const fs::path& dataDir) {
     return shell(std::string(VAULTRUN_BIN_DIR) + "/vaultrun --headless --level " + std::to_string(level) +
-                 " --seed " + std::to_string(seed) + " --autopilot --json --linger 30 --data-dir '" +
+                 " --seed " + std::to_string(seed) + " --pilot expert --json --linger 30 --data-dir '" +
                  dataDir.string() + "' 2>&1");
 }
 
 class LevelRace : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        dir = testsupport::uniqueTempDir("race-" + std::to_string(GetParam()));
-    }
+    void SetUp() override { dir = testsupport::uniqueTempDir("race-" + std::to_string(GetParam())); }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };
@@ -66,6 +65,16 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
             if (racer["tag"] == "Bot" && racer["finished"].get<bool>()) ++bots;
         }
         EXPECT_EQ(players, 1) << r.out;
+        EXPECT_EQ(report["pilot"], "expert");
+        // Every move whose obstacle stands in the level was made; each level from 6 on has bars.
+        const json& states = report["states"]["Player"];
+        auto entered = [&](const char* state) {
+            return std::find(states.begin(), states.end(), state) != states.end();
+        };
+        EXPECT_TRUE(entered("PlayerRunningState")) << r.out;
+        if (level >= 6) {
+            EXPECT_TRUE(entered("PlayerSlidingDownState")) << "level " << level << ": " << states;
+        }
         EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
         // Every enemy beside the track saw the racer coming and was knocked down in passing.
         if (level > 1) {
