@@ -54,7 +54,9 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
         const float reach = selector ? selector->attackDistance : 10.0f;
         const engine::vec3 p = e->transform().position();
         const float side = p.x < 0 ? -1.0f : 1.0f;
-        const float x = p.x - side * std::min(std::fabs(p.x), std::max(0.0f, reach - 1.5f));
+        // Close enough for the kick, not so close that the wall-side sensor takes the enemy for a wall
+        // (then it holds back, and on the ground the racer hops).
+        const float x = p.x - side * std::min(std::fabs(p.x), std::max(0.0f, reach - 0.6f));
         goals_.push_back({across(x), p.z - reach, p.z, e});
     }
     std::sort(goals_.begin(), goals_.end(), [](const Goal& a, const Goal& b) { return a.zStart < b.zStart; });
