@@ -17,6 +17,7 @@
 #include "game/racer/PlayerSlidingState.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
+#include "game/racer/RacerUnstick.h"
 #include "game/racer/RaycastObservor.h"
 #include "game/racer/RunnerTestRecorder.h"
 #include "game/racer/UIWorldSpace.h"
@@ -32,6 +33,7 @@ void registerRacerTypes() {
     components.add<PlayerControl>("PlayerControl");
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
+    components.add<RacerUnstick>("RacerUnstick");
     components.add<RaycastObservor>("RaycastObservor");
     components.add<RunnerTestRecorder>("RunnerTestRecorder");
     components.add<UIWorldSpace>("UIWorldSpace");
