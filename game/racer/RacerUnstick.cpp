@@ -5,6 +5,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/racer/FinishPoint.h"
 #include "game/racer/PlayerControl.h"
+#include "game/racer/RaycastObservor.h"
 
 namespace {
 // A revive holds the racer with every position and rotation frozen.
@@ -30,7 +31,10 @@ void RacerUnstick::restart() {
 
 void RacerUnstick::onUpdate() {
     PlayerControl* racer = control_.get();
-    if (!racer || !racer->isStart || racer->climbing || racer->rotatingTowardsFinish()) return restart();
+    // Only on the ground: the racer is pressed against what stands on the course, not held in the air.
+    const bool grounded = racer && racer->rayGround && racer->rayGround->lastHitted();
+    if (!racer || !racer->isStart || !grounded || racer->climbing || racer->rotatingTowardsFinish())
+        return restart();
     engine::RigidBody* body = racer->rb.get();
     if (!body || static_cast<int>(body->constraints()) == kFrozen) return restart();
     const float z = transform().position().z;

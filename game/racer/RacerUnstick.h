@@ -9,7 +9,8 @@ class PlayerControl;
 // rays start inside it and see nothing: no rule fires and the racer stays there. A racer on the course
 // that has not come `minAdvance` further along in `window` game seconds steps back `stepBack`, where
 // its sensors see the obstacle again and its move (slide, vault, climb) starts as usual. Nothing is
-// done before the start, while climbing or frozen in a revive, in the finish approach or past its end.
+// done before the start, off the ground, while climbing or frozen in a revive, in the finish approach
+// or past its end.
 class RacerUnstick : public engine::Component {
 public:
     float window = 0.75f;
