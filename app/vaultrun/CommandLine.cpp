@@ -25,11 +25,11 @@ const Option kOptions[] = {
     {"--screenshot", true, false, false},  {"--check-content", false, false, false},
     {"--pretty", false, false, true},      {"--autopilot", false, false, true},
     {"--json", false, false, true},        {"--max-seconds", true, false, true},
-    {"--linger", true, false, true},
+    {"--linger", true, false, true},       {"--pilot", true, false, true},
 };
 
 // Options of a race (--level) and the scenario options a race has no use for.
-const char* const kRaceOnly[] = {"--autopilot", "--json", "--max-seconds", "--linger"};
+const char* const kRaceOnly[] = {"--autopilot", "--pilot", "--json", "--max-seconds", "--linger"};
 const char* const kScenarioOnly[] = {"--scene-file", "--scene", "--frames", "--seconds", "--timeline"};
 
 const Option* findOption(const std::string& name) {
@@ -107,9 +107,28 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             c.screenshotFile = v;
         else if (name == "--pretty")
             c.pretty = true;
-        else if (name == "--autopilot")
-            c.autopilot = true;
-        else if (name == "--json")
+        else if (name == "--autopilot") {
+            if (seen.count("--pilot") && c.pilot != Pilot::Bot) {
+                error = "--autopilot is --pilot bot; give one of them";
+                return false;
+            }
+            c.pilot = Pilot::Bot;
+        } else if (name == "--pilot") {
+            if (seen.count("--autopilot") && v != "bot") {
+                error = "--autopilot is --pilot bot; give one of them";
+                return false;
+            }
+            if (v == "none")
+                c.pilot = Pilot::None;
+            else if (v == "bot")
+                c.pilot = Pilot::Bot;
+            else if (v == "expert")
+                c.pilot = Pilot::Expert;
+            else {
+                error = "--pilot needs none, bot or expert, not '" + v + "'";
+                return false;
+            }
+        } else if (name == "--json")
             c.json = true;
         else if (name == "--max-seconds" || name == "--linger") {
             double t = 0;
@@ -245,8 +264,10 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
   --level N               race level N as a player would: the boot scene, the home scene, then
                           "Level_N" started with a touch on its start area; runs until the level
                           ends plus --linger seconds, or --max-seconds; prints the standings
-  --autopilot             (race) steer the local racer by the bots' rules; without it the racer
-                          gets no steering input
+  --pilot none|bot|expert (race) who steers the local racer: nobody (the default), the bots'
+                          rules, or a planner that reads the course ahead as a good player would;
+                          the expert steers through the pointer, as a finger does
+  --autopilot             (race) the same as --pilot bot
   --json                  (race) print one JSON object instead of the standings table:
                           {"level", "seed", "result": "victory"|"defeat"|"timeout", "gameTime",
                            "finalTime", "frames", "racers": [{"name", "tag", "finalPlace",

@@ -10,11 +10,11 @@ struct CommandLine {
     enum class Mode { Window, Screenshot, Headless, Level, RunnerCourse, CheckContent, Help };
 
     Mode mode = Mode::Window;
-    std::string sceneFile;     // --scene-file
-    std::string sceneName;     // --scene (build-list name)
-    int level = 0;             // --level
-    std::string contentDir;    // --content-dir
-    std::string dataDir;       // --data-dir
+    std::string sceneFile;   // --scene-file
+    std::string sceneName;   // --scene (build-list name)
+    int level = 0;           // --level
+    std::string contentDir;  // --content-dir
+    std::string dataDir;     // --data-dir
     std::string screenshotFile;
     std::string timelineFile;
     std::optional<long long> frames;
@@ -24,7 +24,8 @@ struct CommandLine {
     std::vector<std::string> traces;
     bool pretty = false;
     // Races (--level)
-    bool autopilot = false;
+    enum class Pilot { None, Bot, Expert };
+    Pilot pilot = Pilot::None;
     bool json = false;
     double maxSeconds = 300;
     double linger = 0;

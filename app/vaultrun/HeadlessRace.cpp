@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "ExpertPilot.h"
 #include "RaceReport.h"
 #include "RaceSight.h"
+#include "RaceStates.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -73,14 +75,15 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     host.runFrames(kSettleFrames);
     RaceReport::observe(runtime);
 
-    if (options.autopilot) {
+    if (options.pilot != HeadlessRaceOptions::Pilot::None) {
         engine::SceneObject* local = runtime.findWithTag("Player");
         if (!local) {
             error = "level '" + level + "' has no racer tagged \"Player\" to steer";
             return false;
         }
-        local->addComponent<RaceAutopilot>();
+        if (options.pilot == HeadlessRaceOptions::Pilot::Bot) local->addComponent<RaceAutopilot>();
     }
+    RaceStates states;
 
     engine::vec2 touch;
     if (!startAreaPoint(runtime, touch)) {
@@ -91,6 +94,10 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     host.runFrames(1);
     runtime.input().setPointer(false, touch);
     host.runFrames(1);
+    ExpertPilot expert;
+    host.setBeforeFrame([&](long long) {
+        if (options.pilot == HeadlessRaceOptions::Pilot::Expert) expert.beforeFrame(runtime);
+    });
     GameManager* game = GameManager::Instance();
     if (!game || !game->isGameStart) {
         error = "the touch on the start area did not start the race";
@@ -109,6 +116,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
                 trace[spec].push_back(std::move(value));
             }
             if (!RaceReport::finished(runtime)) sight.sample(runtime, engine::Time::deltaTime());
+            states.note(runtime);
             const double now = engine::Time::timeAsDouble();
             if (RaceReport::finished(runtime))
                 return now >= RaceReport::endTime() + options.linger || now - started >= options.maxSeconds;
@@ -120,6 +128,9 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     report = nlohmann::ordered_json::object();
     report["level"] = options.level;
     report["seed"] = options.seed;
+    report["pilot"] = options.pilot == HeadlessRaceOptions::Pilot::Bot      ? "bot"
+                      : options.pilot == HeadlessRaceOptions::Pilot::Expert ? "expert"
+                                                                            : "none";
     report["result"] = !ended ? "timeout" : RaceReport::victory() ? "victory" : "defeat";
     report["gameTime"] = rounded(engine::Time::timeAsDouble());
     report["finalTime"] = RaceReport::finalTime(runtime);
@@ -139,5 +150,6 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
         report["values"] = std::move(values);
     }
     if (!options.traces.empty()) report["trace"] = std::move(trace);
+    report["states"] = states.report();
     return true;
 }

@@ -7,11 +7,13 @@
 // One race of a level without a window, as a player would start it: the boot scene, the home scene,
 // the level loaded from there, a touch on the start area; then frames at 1/60 s until the level ends
 // (OnGameEnd) and `linger` more game seconds have passed, or `maxSeconds` of game time after the touch.
-// With `autopilot` the local racer is steered by the bots' rules; otherwise it gets no steering input.
+// The pilot steers the local racer: nobody, the bots' rules (writing its steering value as a bot's
+// finger would), or the expert planner through the pointer (ExpertPilot).
 struct HeadlessRaceOptions {
+    enum class Pilot { None, Bot, Expert };
     int level = 1;
     uint64_t seed = 12345;
-    bool autopilot = false;
+    Pilot pilot = Pilot::None;
     double maxSeconds = 300;
     double linger = 0;
     std::string contentDir;           // empty: the shipped content folder
@@ -21,10 +23,10 @@ struct HeadlessRaceOptions {
 
 class HeadlessRace {
 public:
-    // The report, its keys in this order: {"level", "seed", "result": "victory" | "defeat" | "timeout",
-    // "gameTime", "finalTime", "frames", "racers" (see RaceReport::racers, each with RaceSight's figures),
-    // ..., "onScreen" (RaceSight::onScreen), "values" and "trace" (as a scenario run reports them, when
-    // asked)}; or false with the reason when
+    // The report, its keys in this order: {"level", "seed", "pilot", "result": "victory" | "defeat" |
+    // "timeout", "gameTime", "finalTime", "frames", "racers" (see RaceReport::racers, each with RaceSight's
+    // figures), ..., "onScreen" (RaceSight::onScreen), "values" and "trace" (as a scenario run reports
+    // them, when asked), "states" (see RaceStates)}; or false with the reason when
     // the race could not be run (no such level, a boot flow that never reaches the home scene, no start
     // area).
     static bool run(const HeadlessRaceOptions& options, nlohmann::ordered_json& report, std::string& error);

@@ -112,7 +112,9 @@ int runRace(const CommandLine& cl) {
     HeadlessRaceOptions options;
     options.level = cl.level;
     options.seed = cl.seed.value_or(options.seed);
-    options.autopilot = cl.autopilot;
+    options.pilot = cl.pilot == CommandLine::Pilot::Bot      ? HeadlessRaceOptions::Pilot::Bot
+                    : cl.pilot == CommandLine::Pilot::Expert ? HeadlessRaceOptions::Pilot::Expert
+                                                             : HeadlessRaceOptions::Pilot::None;
     options.maxSeconds = cl.maxSeconds;
     options.linger = cl.linger;
     options.contentDir = cl.contentDir;

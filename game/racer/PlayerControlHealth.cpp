@@ -94,6 +94,9 @@ void PlayerControl::Revive() {
     for (engine::Ref<RaycastObservor>* side : {&raySlidLeft, &raySlidRight})
         if (*side) (*side)->isActive = true;
     isStuck = false;
+    // A bot's steering loop keeps its command when no sensor answers; one held from the fall (hard to
+    // one side over a hole) would throw the revived racer straight off the course again.
+    horMove = 0;
     stopAllRoutines();
     startRoutine(reviveCo());
 }

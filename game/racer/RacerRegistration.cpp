@@ -18,6 +18,7 @@
 #include "game/racer/PlayerSlidingState.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
+#include "game/racer/RacerUnstick.h"
 #include "game/racer/RaycastObservor.h"
 #include "game/racer/RunnerMarker.h"
 #include "game/racer/RunnerTestRecorder.h"
@@ -35,6 +36,7 @@ void registerRacerTypes() {
     components.add<PlayerControl>("PlayerControl");
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
+    components.add<RacerUnstick>("RacerUnstick");
     components.add<RaycastObservor>("RaycastObservor");
     components.add<RunnerMarker>("RunnerMarker");
     components.add<RunnerTestRecorder>("RunnerTestRecorder");

@@ -24,10 +24,9 @@ constexpr double kStartDeckLength = 40;
 const char* const kFinishPlatform = "templates/fight/FinishPlatform";
 constexpr int kRowLength = 8;
 constexpr double kPlatformLength = 97;
+// Speed growth when a description gives no "pace". The bots' twenty speed raises add up to 0.5 over the
+// first half minute; the local racer's factor grows a little faster instead.
 constexpr double kSpeedInc = 0.0006;
-// The bots' twenty speed raises add up to 0.5 over the first half minute; the local racer's factor grows
-// a little faster instead, so a runner steered like a bot wins some levels and loses others, and one
-// steered well (into the boosters) can win them all.
 constexpr double kPlayerSpeedInc = 0.001;
 // Track between the finish line (where the finish approach ends) and the platform: leaving the
 // approach pauses the racer's tweens at the end of that frame, which must not catch the platform's
@@ -117,7 +116,7 @@ ojson pace(double speedInc) {
     return p;
 }
 
-ojson racers(int bots) {
+ojson racers(int bots, double playerInc, double botInc) {
     ojson out = ojson::array();
     int botNumber = 0;
     for (int i = 0; i <= bots; ++i) {
@@ -131,14 +130,14 @@ ojson racers(int bots) {
             r["name"] = "Player";
             r["tag"] = "Player";
             r["position"] = vec(x, 0, z);
-            r["overrides"] = ojson::array({component("HandleClassement"), pace(kPlayerSpeedInc)});
+            r["overrides"] = ojson::array({component("HandleClassement"), pace(playerInc)});
         } else {
             ++botNumber;
             r["id"] = kFirstBotId + botNumber - 1;
             r["template"] = "templates/Bot";
             r["name"] = "Bot " + std::to_string(botNumber);
             r["position"] = vec(x, 0, z);
-            r["overrides"] = ojson::array({pace(kSpeedInc)});
+            r["overrides"] = ojson::array({pace(botInc)});
         }
         out.push_back(std::move(r));
     }
@@ -254,6 +253,18 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         return false;
     }
 
+    const json pace = d.value("pace", json::object());
+    double playerInc, botInc;
+    if (!pace.is_object()) {
+        error = "\"pace\" must be an object";
+        return false;
+    }
+    if (!numberParam(pace, "player", kPlayerSpeedInc, 0, 0.01, playerInc, error) ||
+        !numberParam(pace, "bots", kSpeedInc, 0, 0.01, botInc, error)) {
+        error = "pace: " + error;
+        return false;
+    }
+
     CourseWriter w(palette, static_cast<uint32_t>(level) * 2654435761u);
     w.startAt(kStartDeckEnd, kStartDeckLength);
     const json& segments = d["segments"];
@@ -274,6 +285,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     point["fields"]["finishPoint"] = ref(kFinishPlatformId, "FinishPoint");
     near["overrides"] = ojson::array({point});
     w.track(approach + kLineToPlatform + 0.5);
+    w.endFloor();
     w.course().push_back(std::move(near));
     w.course().push_back(
         w.instance(std::string(kTemplates) + "FinishLine", "Finish Line", 0, 0, approachStart + approach));
@@ -307,7 +319,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     gm["fields"]["plusPoint"] = plusPoint;
     ui["overrides"] = ojson::array({gm});
     objects.push_back(std::move(ui));
-    for (auto& r : racers(bots)) objects.push_back(std::move(r));
+    for (auto& r : racers(bots, playerInc, botInc)) objects.push_back(std::move(r));
 
     objects.push_back(w.instance(std::string(kTemplates) + "StartCube", "Start Platform", 0, 0, 0));
     ojson course;

@@ -18,8 +18,11 @@ using ojson = nlohmann::ordered_json;
 //     "bots": 5,                       computer racers (default 5)
 //     "theme": "day",                  sky and scenery: "day", "sunset", "dusk", "candy", "mint"
 //     "segments": [ {"type": ..., parameters}, ... ],   the course, from the start platform on
-//     "finish": {"approach": 24, "enemies": 8, "boss": false, "basePoint": 50, "plusPoint": 4}
+//     "finish": {"approach": 24, "enemies": 8, "boss": false, "basePoint": 50, "plusPoint": 4},
+//     "pace": {"player": 0.001, "bots": 0.0006}
 //   }
+// "pace" is how fast each racer's speed factor grows a frame (PlayerSpeedAdjust.speedInc): the local
+// racer's and the bots'. The levels' difficulty curve is set here.
 // "finish" describes the end: the finish approach's length, how many of the platform's row of eight
 // enemies take part (the first ones; the others are switched off), whether the boss waits behind
 // them, and GameManager's basePoint and plusPoint, from which the row's points are counted.
@@ -30,15 +33,17 @@ using ojson = nlohmann::ordered_json;
 //   gap       length [6]                        a hole to jump
 //   sideWalls length [14]                       a hole with a wall on either side to run along
 //   climb     count [1], spacing [20]           walls across the track to climb
-//   booster   x [0], length [60]                a speed strip in a lane 24 in, with its bot zone
-//                                               before it and room to land after it
-//   jumpPad   gap [12]                          a pad across the track in front of a hole
+//   booster   x [0], length [60], zone [7.4]    a speed strip in a lane 24 in, with its bot zone
+//                                               (zone wide, centred on the strip) before it and room
+//                                               to land after it
+//   jumpPad   gap [12], x [0], width [7.4]      a pad in front of a hole, width wide at x
 //   glass     panes [1], spacing [20]           panes of loose glass to break through
 //   gunPickup x [0], length [30]                a gun to pick up in a lane, half way along
-//   enemy     side ["right" | "left"], strong [false], length [30]
+//   enemy     side ["right" | "left"], strong [false], length [30], reach [10]
 //                                               an enemy on a lookout beside the track, half way
-//                                               along, that the passing racer knocks down (point 10,
-//                                               or 60 when strong: beaten after two others)
+//                                               along, that a racer passing within reach knocks
+//                                               down (point 10, or 60 when strong: beaten after two
+//                                               others)
 // A hole (gap, sideWalls, jumpPad) needs at least 30 units of track right before it, so that a
 // racer revived behind its take-off point lands on track. An enemy stands at least 40 units of track past
 // a hole or a climb: a fast racer leaves them in a leap too high over it to attack.

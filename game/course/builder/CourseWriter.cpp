@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace course {
 
@@ -14,6 +15,11 @@ constexpr double kWallsPastHole = 8;
 constexpr double kBoosterLead = 24;
 // Beside the curb (its outer face is at 3.7) with a hand's breadth between.
 constexpr double kLookoutX = 5.1;
+constexpr double kTrackZone = CourseBuilder::kTrackWidth;
+
+ojson component(const std::string& type) {
+    return ojson{{"type", type}};
+}
 
 ojson materials(const std::string& name) {
     return ojson::array({"materials/" + name});
@@ -48,8 +54,12 @@ bool numberParam(const json& s, const char* key, double fallback, double min, do
     }
     const json& v = s[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min || v.get<double>() > max) {
-        error = std::string("\"") + key + "\" must be a number from " +
-                std::to_string(static_cast<int>(min)) + " to " + std::to_string(static_cast<int>(max));
+        auto text = [](double v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%g", v);
+            return std::string(b);
+        };
+        error = std::string("\"") + key + "\" must be a number from " + text(min) + " to " + text(max);
         return false;
     }
     out = v.get<double>();
@@ -169,12 +179,37 @@ void CourseWriter::track(double length) {
     ojson t = instance(std::string(kTemplates) + "Track", "Track", 0, 0, z_);
     t["scale"] = vec(1, 1, length / 10);
     const std::string& curb = segmentCount_ % 2 == 0 ? palette_.curbA : palette_.curbB;
-    if (curb != "TrackEdge")
-        t["overrides"] = ojson::array({rendererOverride("Curb L", curb), rendererOverride("Curb R", curb)});
+    // The floor between two holes is one collider (endFloor): a racer running over the seam of two
+    // boxes is knocked up by the next box's edge.
+    ojson slab;
+    slab["path"] = "Slab";
+    slab["type"] = "BoxCollider";
+    slab["enabled"] = false;
+    ojson overrides = ojson::array({slab});
+    if (curb != "TrackEdge") {
+        overrides.push_back(rendererOverride("Curb L", curb));
+        overrides.push_back(rendererOverride("Curb R", curb));
+    }
+    t["overrides"] = std::move(overrides);
+    if (floorStart_ < 0) floorStart_ = z_;
     course_.push_back(std::move(t));
     z_ += length;
     runSinceHole_ += length;
     runSinceLeap_ += length;
+}
+
+void CourseWriter::endFloor() {
+    if (floorStart_ < 0) return;
+    const double length = z_ - floorStart_;
+    ojson f;
+    f["name"] = "Floor";
+    f["position"] = vec(0, 0, floorStart_);
+    ojson box = component("BoxCollider");
+    box["size"] = vec(CourseBuilder::kTrackWidth, 1, length);
+    box["center"] = vec(0, -0.5, length / 2);
+    f["components"] = ojson::array({box});
+    course_.push_back(std::move(f));
+    floorStart_ = -1;
 }
 
 bool CourseWriter::hole(double length, std::string& error) {
@@ -183,6 +218,7 @@ bool CourseWriter::hole(double length, std::string& error) {
                 " units of track before it (a revive lands 25 behind the take-off)";
         return false;
     }
+    endFloor();
     ojson g = instance(std::string(kTemplates) + "Gap", "Gap", 0, 0, z_);
     ojson far;
     far["path"] = "Far";
@@ -308,20 +344,39 @@ bool CourseWriter::climb(const json& s, std::string& error) {
 }
 
 bool CourseWriter::booster(const json& s, std::string& error) {
-    double x, length;
-    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 60, 50, 200, length, error))
+    double x, length, zone;
+    if (!numberParam(s, "x", 0, -2.5, 2.5, x, error) ||
+        !numberParam(s, "length", 60, 50, 200, length, error) ||
+        !numberParam(s, "zone", kTrackZone, 2.4, kTrackZone, zone, error))
         return false;
     // The bot zone reaches 22 back from the strip; a boosted bot leaps, so clear track lies ahead of it.
-    course_.push_back(instance(std::string(kTemplates) + "Booster", "Booster", x, 0, z_ + kBoosterLead));
+    // A zone narrower than the track draws in only the bots already near the strip's lane.
+    ojson b = instance(std::string(kTemplates) + "Booster", "Booster", x, 0, z_ + kBoosterLead);
+    if (zone < kTrackZone) {
+        ojson o;
+        o["path"] = "BoosterZone";
+        o["type"] = "BoxCollider";
+        o["fields"]["size"] = vec(zone, 3, 25);
+        b["overrides"] = ojson::array({o});
+    }
+    course_.push_back(std::move(b));
     track(length);
     return true;
 }
 
 bool CourseWriter::jumpPad(const json& s, std::string& error) {
-    double gapLength;
-    if (!numberParam(s, "gap", 12, 4, 24, gapLength, error)) return false;
+    double gapLength, x, width;
+    if (!numberParam(s, "gap", 12, 4, 24, gapLength, error) || !numberParam(s, "x", 0, -2.5, 2.5, x, error) ||
+        !numberParam(s, "width", kTrackZone, 2, kTrackZone, width, error))
+        return false;
+    if (std::fabs(x) + width / 2 > kTrackZone / 2 + 1e-9) {
+        error = "the pad reaches past the track's edge (|x| + width / 2 must stay within 3.7)";
+        return false;
+    }
     track(30);
-    course_.push_back(instance(std::string(kTemplates) + "JumpPad", "Jump Pad", 0, 0, z_ - 2));
+    ojson pad = instance(std::string(kTemplates) + "JumpPad", "Jump Pad", x, 0, z_ - 2);
+    if (width < kTrackZone) pad["scale"] = vec(width / kTrackZone, 1, 1);
+    course_.push_back(std::move(pad));
     if (!hole(gapLength, error)) return false;
     // A long landing: the pad's throw is long and grows with the racer's speed.
     track(60);
@@ -347,7 +402,7 @@ namespace course {
 
 bool CourseWriter::gunPickup(const json& s, std::string& error) {
     double x, length;
-    if (!numberParam(s, "x", 0, -2, 2, x, error) || !numberParam(s, "length", 30, 20, 200, length, error))
+    if (!numberParam(s, "x", 0, -2.5, 2.5, x, error) || !numberParam(s, "length", 30, 20, 200, length, error))
         return false;
     // Floating at chest height half way along, where a racer in that lane runs through it.
     course_.push_back(instance("templates/guns/GunPickup", "Gun Pickup", x, 1.6, z_ + length / 2));
@@ -356,10 +411,11 @@ bool CourseWriter::gunPickup(const json& s, std::string& error) {
 }
 
 bool CourseWriter::enemy(const json& s, std::string& error) {
-    double length;
+    double length, reach;
     std::string side;
     bool strong;
     if (!numberParam(s, "length", 30, 20, 200, length, error) ||
+        !numberParam(s, "reach", 10, 3, 10, reach, error) ||
         !choiceParam(s, "side", {"right", "left"}, side, error) ||
         !boolParam(s, "strong", false, strong, error))
         return false;
@@ -378,6 +434,12 @@ bool CourseWriter::enemy(const json& s, std::string& error) {
     ojson e = instance(strong ? "templates/fight/CourseEnemyStrong" : "templates/fight/CourseEnemy",
                        strong ? "Course Enemy Strong" : "Course Enemy", x, 0, at);
     e["rotation"] = vec(0, 180, 0);
+    if (reach != 10) {
+        ojson o;
+        o["type"] = "ShereTargetSelector";
+        o["fields"]["attackDistance"] = num(reach);
+        e["overrides"] = ojson::array({o});
+    }
     course_.push_back(std::move(e));
     track(length);
     return true;

@@ -37,6 +37,8 @@ public:
                    int id = 0) const;
     // Floor with curbs from the cursor on; advances the cursor.
     void track(double length);
+    // Closes the floor collider under the track laid since the last hole (holes close it themselves).
+    void endFloor();
     // A hole from the cursor on; advances the cursor. False when too little track lies before it.
     bool hole(double length, std::string& error);
     // Where the course begins and how much track already lies behind that point.
@@ -71,6 +73,7 @@ private:
     uint32_t rng_;
     double z_ = 0;
     double runSinceHole_ = 0;
+    double floorStart_ = -1;  // where the open floor began; negative: none open
     double runSinceLeap_ = CourseBuilder::kMinRunBeforeEnemy;  // track since a hole or a climb ended
     int segmentCount_ = 0;
     size_t colour_ = 0;

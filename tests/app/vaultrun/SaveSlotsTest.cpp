@@ -87,9 +87,9 @@ protected:
     // A won race of `level` on the data folder `data`; `shellPrefix` (shell commands) runs first, in a
     // shell of the game's own, so a limit it sets does not reach the report's file.
     json race(int level, const fs::path& data, const std::string& shellPrefix = "") {
-        std::vector<std::string> args = {bin("vaultrun"), "--headless", "--level",     std::to_string(level),
-                                         "--seed",        "1",          "--autopilot", "--json",
-                                         "--data-dir",    data.string()};
+        std::vector<std::string> args = {bin("vaultrun"), "--headless", "--level",    std::to_string(level),
+                                         "--seed",        "1",          "--pilot",    "expert",
+                                         "--json",        "--data-dir", data.string()};
         if (!shellPrefix.empty()) {
             std::string line = "(" + shellPrefix + " exec";
             for (const std::string& a : args) line += " '" + a + "'";

@@ -136,6 +136,34 @@ TEST(CourseBuilder, RacersStartClearOfEachOtherAndOfTheCurbs) {
     }
 }
 
+// Between two holes the racers run on one collider: the boxes of the track pieces are switched off.
+TEST(CourseBuilder, OneFloorColliderRunsFromHoleToHole) {
+    json d = description(1);
+    d["segments"] =
+        json::parse(R"([{"type": "run", "length": 30}, {"type": "vault"}, {"type": "gap", "length": 6},
+                                   {"type": "run", "length": 20}])");
+    course::ojson scene;
+    std::string error;
+    ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << error;
+    std::vector<std::pair<double, double>> floors;  // start, length
+    int tracks = 0;
+    for (const auto& o : scene["objects"])
+        walk(o, [&](const course::ojson& x) {
+            if (x.value("name", "") == "Floor")
+                floors.emplace_back(x["position"][2].get<double>(),
+                                    x["components"][0]["size"][2].get<double>());
+            if (x.value("template", "") == "templates/course/Track") {
+                ++tracks;
+                EXPECT_EQ(x["overrides"][0]["enabled"], false);
+            }
+        });
+    EXPECT_GE(tracks, 3);
+    ASSERT_EQ(floors.size(), 2u);
+    EXPECT_DOUBLE_EQ(floors[0].first, 6);              // the start deck's end
+    EXPECT_DOUBLE_EQ(floors[0].second, 30 + 10 + 16);  // run and vault, up to the hole
+    EXPECT_DOUBLE_EQ(floors[1].first, 6 + 56 + 6);     // past the hole, on to the platform
+}
+
 TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
     const json good = description(2);
     struct Case {
@@ -160,6 +188,12 @@ TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
         {R"({"segments": [{"type": "climb"}, {"type": "enemy"}]})", "segment 1: an enemy stands at least 40"},
         {R"({"finish": {"enemies": -1}})", "finish: \"enemies\""},
         {R"({"finish": {"boss": "yes"}})", "finish: \"boss\""},
+        {R"({"pace": 3})", "\"pace\" must be an object"},
+        {R"({"pace": {"bots": 0.5}})", "pace: \"bots\" must be a number from 0 to 0.01"},
+        {R"({"segments": [{"type": "booster", "zone": 1}]})", "segment 0: \"zone\""},
+        {R"({"segments": [{"type": "run"}, {"type": "jumpPad", "x": 2.5, "width": 4}]})",
+         "segment 1: the pad reaches past the track's edge"},
+        {R"({"segments": [{"type": "enemy", "reach": 20}]})", "segment 0: \"reach\""},
     };
     for (const Case& c : cases) {
         json d = good;

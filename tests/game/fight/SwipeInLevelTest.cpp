@@ -13,9 +13,11 @@ namespace {
 using nlohmann::json;
 
 // The boot scene, straight to Level_5 (a boss level), a tap to start, then two strokes: a rightward
-// one during the race and an upward one once the racer stands before the boss.
+// one during the race and an upward one once the racer stands before the boss. Unsteered, the racer
+// would not reach the platform first, so its speed grows faster here.
 constexpr const char* kTimeline = R"([
   {"frame": 20, "load": "Level_5"},
+  {"frame": 79, "set": "Player/PlayerSpeedAdjust.speedInc", "value": 0.0016},
   {"frame": 80, "pointer": "down", "x": 270, "y": 400},
   {"frame": 81, "pointer": "up"},
   {"frame": 300, "pointer": "down", "x": 150, "y": 200},

@@ -19,10 +19,12 @@ struct SoundRun {
     std::vector<std::string> sources;  // AudioSource.isPlaying specs that must be true on some frame
 };
 
-// PLAY on the home screen, then the tap that starts Level_1.
+// PLAY on the home screen, then the tap that starts Level_1. Unsteered, the racer would not win, so
+// its speed grows faster here.
 constexpr const char* kRace = R"([
   {"frame": 20, "pointer": "down", "x": 270, "y": 450},
   {"frame": 21, "pointer": "up"},
+  {"frame": 79, "set": "Player/PlayerSpeedAdjust.speedInc", "value": 0.002},
   {"frame": 80, "pointer": "down", "x": 270, "y": 400},
   {"frame": 81, "pointer": "up"}
 ])";
@@ -58,9 +60,7 @@ TEST_P(LevelSoundsTest, EverySoundPlaysSomewhereInTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, LevelSoundsTest,
-    testing::Values(SoundRun{"Race",
-                             kRace,
-                             1120,
+    testing::Values(SoundRun{"Race", kRace, 1400,
                              {"Music/AudioSource.isPlaying", "Player/AudioSource.isPlaying",
                               "Enemy 0/AudioSource.isPlaying", "VictoryScreen/AudioSource.isPlaying"}},
                     SoundRun{"Button", kButton, 70, {"Click/AudioSource.isPlaying"}}),

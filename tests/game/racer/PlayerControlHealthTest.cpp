@@ -188,6 +188,18 @@ TEST(PlayerControlHealth, HangsFrozenForOneSecondThenDrops) {
     EXPECT_LT(racer->transform().position().y, hang.y - 0.1f) << "gravity takes over";
 }
 
+// A steering command held from the fall would throw the racer off again once it drops.
+TEST(PlayerControlHealth, ARevivedRacerDropsStraight) {
+    RunnerWorld w;
+    PlayerControl* racer = w.spawnRulesOnly({0, 30, 10}, true);
+    racer->CreateRevivePos();
+    racer->horMove = -340;
+    racer->Revive();
+    EXPECT_EQ(racer->horMove, 0);
+    w.frames(75);
+    EXPECT_NEAR(racer->transform().position().x, 0, 1e-3f);
+}
+
 TEST(PlayerControlHealth, ReviveWithoutARevivePointLeavesTheRacerAlone) {
     RunnerWorld w;
     PlayerControl* racer = w.spawnRulesOnly({2, 30, 10}, false);
