@@ -77,13 +77,28 @@ std::vector<std::string> Text::linesAt(Font& font, float size, float width, floa
     return lines;
 }
 
+namespace {
+float g_sizeScale = 1;
+}
+
+void Text::setSizeScale(float scale) {
+    g_sizeScale = scale >= 1 && scale <= 4 ? scale : 1;
+}
+float Text::sizeScale() {
+    return g_sizeScale;
+}
+
 int Text::effectiveFontSize() const {
-    if (!bestFit_) return fontSize_;
+    const bool scaled = g_sizeScale > 1;
+    if (!bestFit_ && !scaled) return fontSize_;
     auto font = resolvedFont();
     if (!font) return fontSize_;
     Rect r = getPixelAdjustedRect();
     int top = std::clamp(maxSize_ > 0 ? maxSize_ : fontSize_, 1, 4096);
     int bottom = std::clamp(minSize_, 1, top);
+    if (!bestFit_) bottom = std::clamp(fontSize_, 1, 4096);
+    if (scaled)
+        top = std::clamp(static_cast<int>(std::lround(static_cast<float>(top) * g_sizeScale)), bottom, 4096);
     auto fits = [&](int size) {
         bool ok = false;
         linesAt(*font, static_cast<float>(size), r.width, r.height, &ok);

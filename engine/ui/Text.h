@@ -51,8 +51,12 @@ public:
 
     // The font drawn with; null when no font file can be read (nothing is drawn then).
     std::shared_ptr<Font> resolvedFont() const;
-    // The font size in force: fontSize, or the best-fit size.
+    // The font size in force: fontSize, or the best-fit size; with a size scale above 1, as much
+    // larger as the rect has room for (never smaller than without it).
     int effectiveFontSize() const;
+    // Every label's size grows by this (larger text for players who need it); 1 by default.
+    static void setSizeScale(float scale);
+    static float sizeScale();
     // Width of the text on one line per '\n', and height of the wrapped text at the rect's width.
     float preferredWidth() const;
     float preferredHeight() const;

@@ -10,6 +10,7 @@
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
 #include "game/fight/Hitbox.h"
+#include "game/fight/PauseMenu.h"
 #include "game/fight/PointController.h"
 #include "game/fight/Ragdoll.h"
 #include "game/fight/RagdollController.h"
@@ -34,6 +35,7 @@ void registerFightTypes() {
     components.add<SwipeController>("SwipeController");
     components.add<SyncTransforms>("SyncTransforms");
     components.add<TimeManager>("TimeManager");
+    components.add<PauseMenu>("PauseMenu");
     auto& behaviours = ::engine::StateBehaviourRegistry::global();
     behaviours.add<AttackTransition>("AttackTransition");
 }

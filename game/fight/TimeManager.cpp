@@ -9,6 +9,8 @@ void TimeManager::describe(engine::Fields& f) {
     Singleton::describe(f);
     f.field("slowdownFactor", slowdownFactor).field("slowdownLength", slowdownLength);
     f.method("DoSlowmotion", &TimeManager::doSlowmotionPlain).method("RestTime", &TimeManager::RestTime);
+    f.method("Pause", &TimeManager::Pause).method("Resume", &TimeManager::Resume);
+    f.property("Paused", [this] { return engine::json(paused); });
 }
 
 void TimeManager::DoSlowmotion(engine::Transform* source) {
@@ -23,19 +25,40 @@ void TimeManager::DoSlowmotion(engine::Transform* source) {
 void TimeManager::DoSlowmotion() {
     if (slowTrigger) return;
     target.reset();
-    engine::Time::setTimeScale(slowdownFactor);
-    engine::Time::setFixedDeltaTime(engine::Time::timeScale() * kPhysicsStep);
+    setScale(slowdownFactor);
+    engine::Time::setFixedDeltaTime(slowdownFactor * kPhysicsStep);
     slowTrigger = true;
 }
 
+void TimeManager::setScale(float scale) {
+    if (paused)
+        scaleOnResume = scale;
+    else
+        engine::Time::setTimeScale(scale);
+}
+
+void TimeManager::Pause() {
+    if (paused) return;
+    scaleOnResume = engine::Time::timeScale();
+    engine::Time::setTimeScale(0);
+    paused = true;
+}
+
+void TimeManager::Resume() {
+    if (!paused) return;
+    paused = false;
+    engine::Time::setTimeScale(scaleOnResume);
+}
+
 void TimeManager::RestTime(bool isTimeout) {
-    engine::Time::setTimeScale(1);
+    setScale(1);
     engine::Time::setFixedDeltaTime(kPhysicsStep);
     slowTrigger = false;
     OnDoneTimeSlow.Send(isTimeout);
 }
 
 void TimeManager::onUpdate() {
+    if (paused) return;
     const float scale = engine::Time::timeScale() + (1 / slowdownLength) * engine::Time::unscaledDeltaTime();
     engine::Time::setTimeScale(std::clamp(scale, 0.0f, 1.0f));
     if (slowTrigger && target && engine::Time::timeScale() >= 1 && engine::Time::frameCount() > momentFrame) {

@@ -15,6 +15,9 @@ class Transform;
 // again until the next per-frame tick, which sends OnDoneTimeSlow(true) once more. The plain
 // slow-down (no source) lowers the time scale to slowdownFactor and the physics step with it; the time
 // scale climbs back by 1 / slowdownLength per real second, the physics step only at RestTime.
+//
+// The pause stops game time outright (time scale 0) until it is lifted; what the moments would have
+// set the time scale to meanwhile is kept and takes effect on resume.
 class TimeManager : public Utility::Singleton<TimeManager> {
 public:
     // true: the moment ran out; false: a matching swipe ended it.
@@ -30,6 +33,10 @@ public:
     void RestTime(bool isTimeout);
     bool inMoment() const { return slowTrigger; }
 
+    void Pause();
+    void Resume();
+    bool Paused() const { return paused; }
+
     void describe(engine::Fields& f) override;
     void onUpdate() override;
 
@@ -37,7 +44,11 @@ private:
     // Scene-callable forms (DoSlowmotion has two).
     void doSlowmotionPlain() { DoSlowmotion(); }
 
+    void setScale(float scale);
+
     bool slowTrigger = false;
+    bool paused = false;
+    float scaleOnResume = 1;
     engine::Ref<engine::Transform> target;
     // The frame a source's moment was entered; its time-out is never sent in that same frame.
     long long momentFrame = -1;

@@ -182,5 +182,10 @@ private:
 
     void applyRunnerRules();
     void readFinger();
+    // -1..1 of kHeldDragWidth from the steering keys and the left stick.
+    static float heldDrag();
+    // How far, as a share of the screen width, a held key drags: a gentle, steady line.
+    static constexpr float kHeldDragWidth = 0.125f;
+    bool steeringHeld = false;
     void turnSkinToVelocity();
 };
