@@ -193,6 +193,8 @@ void Input::latch() {
         }
         rawKeyPresses_[i] = rawKeyReleases_[i] = 0;
     }
+    static unsigned long long latches = 0;
+    latchId_ = ++latches;
     pad_.latch();
     axes_ = rawAxes_;
     padConnected_ = rawPadConnected_;

@@ -126,6 +126,8 @@ public:
     bool padButtonHeld(PadButton b) const { return pad_.held(b); }
     bool padButtonPressedThisFrame(PadButton b) const { return pad_.pressed(b); }
     float padAxis(PadAxis a) const { return a < PadAxis::Count ? axes_[static_cast<size_t>(a)] : 0.0f; }
+    // Unique to each latch of every Input in the process: tells one frame's input from another's.
+    unsigned long long latchId() const { return latchId_; }
     // Any key or pad button went down this frame (for "press a key" prompts).
     Key firstKeyPressedThisFrame() const;
     PadButton firstPadButtonPressedThisFrame() const;
@@ -162,6 +164,7 @@ private:
     Buttons<kPadButtons> pad_;
     std::array<float, kPadAxes> rawAxes_{}, axes_{};
     bool rawPadConnected_ = false, padConnected_ = false;
+    unsigned long long latchId_ = 0;
 
     // Raw, as fed; a press and release within one frame still counts as a press, then a release.
     bool rawHeld_ = false;

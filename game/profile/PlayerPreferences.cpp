@@ -174,9 +174,10 @@ PlayerPreferences PlayerPreferences::load(const std::string& path, std::string* 
     if (auto aside = SaveFile::moveAside(path, copyError)) {
         std::string restoreError;
         if (!prefs.save(path, restoreError)) engine::Log::warning(restoreError);
-        text += "; the file was kept as " + *aside + " and the rest of the settings are the defaults";
+        text += "; it was kept as " + std::filesystem::path(*aside).filename().string() +
+                " and the rest are the defaults";
     } else {
-        text += "; the rest of the settings are the defaults (" + copyError + ")";
+        text += "; the rest are the defaults (" + copyError + ")";
     }
     engine::Log::warning(text);
     if (notice) *notice = text;

@@ -1,15 +1,20 @@
 #include "game/raceflow/BackKey.h"
 
-#include "engine/core/Time.h"
+#include "engine/core/Input.h"
 #include "game/profile/PlayerPreferences.h"
 
 namespace {
-long long g_takenFrame = -1;
+unsigned long long g_takenLatch = 0;
 }
 
 bool BackKey::take() {
-    const long long frame = engine::Time::frameCount();
-    if (g_takenFrame == frame || !PlayerPreferences::current().pressed(GameAction::Pause)) return false;
-    g_takenFrame = frame;
+    engine::Input* in = engine::Input::currentOrNull();
+    if (!in || g_takenLatch == in->latchId() || !PlayerPreferences::current().pressed(GameAction::Pause))
+        return false;
+    g_takenLatch = in->latchId();
     return true;
+}
+
+void BackKey::swallow() {
+    if (engine::Input* in = engine::Input::currentOrNull()) g_takenLatch = in->latchId();
 }

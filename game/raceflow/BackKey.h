@@ -6,4 +6,6 @@
 class BackKey {
 public:
     static bool take();
+    // Nobody takes this frame's press (it went to something else).
+    static void swallow();
 };

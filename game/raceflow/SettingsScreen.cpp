@@ -18,7 +18,12 @@ using engine::PadButton;
 
 namespace {
 int g_open = 0;
-long long g_closedFrame = -1;
+unsigned long long g_closedLatch = 0;
+
+unsigned long long latchNow() {
+    engine::Input* in = engine::Input::currentOrNull();
+    return in ? in->latchId() : 0;
+}
 
 const char* const kSlots[] = {"Key1", "Key2", "Pad"};
 
@@ -52,7 +57,7 @@ void SettingsScreen::describe(engine::Fields& f) {
 }
 
 bool SettingsScreen::anyOpen() {
-    return g_open > 0 || g_closedFrame == engine::Time::frameCount();
+    return g_open > 0 || (g_closedLatch != 0 && g_closedLatch == latchNow());
 }
 
 std::string SettingsScreen::keyLabel(Key key) {
@@ -103,7 +108,7 @@ void SettingsScreen::onDisable() {
     if (counted_) {
         --g_open;
         counted_ = false;
-        g_closedFrame = engine::Time::frameCount();
+        g_closedLatch = latchNow();
     }
 }
 
@@ -123,7 +128,7 @@ void SettingsScreen::Hide() {
     if (counted_) {
         --g_open;
         counted_ = false;
-        g_closedFrame = engine::Time::frameCount();
+        g_closedLatch = latchNow();
     }
 }
 
@@ -175,6 +180,8 @@ void SettingsScreen::finishCapture(std::optional<Key> key, std::optional<PadButt
     Waiting w = *waiting_;
     waiting_.reset();
     capturedFrame_ = engine::Time::frameCount();
+    // The press that was just bound must not also do what it now does (pause, quit).
+    BackKey::swallow();
     PlayerPreferences next = PlayerPreferences::current();
     ActionBinding& b = next.binding(w.action);
     if (w.slot == 2 && button)
@@ -191,7 +198,7 @@ void SettingsScreen::onUpdate() {
         const Key key = in->firstKeyPressedThisFrame();
         const PadButton button = in->firstPadButtonPressedThisFrame();
         if (key == Key::Escape) {
-            BackKey::take();
+            BackKey::swallow();
             waiting_.reset();
             capturedFrame_ = engine::Time::frameCount();
             refresh();
