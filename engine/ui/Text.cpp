@@ -94,9 +94,12 @@ int Text::effectiveFontSize() const {
     auto font = resolvedFont();
     if (!font) return fontSize_;
     Rect r = getPixelAdjustedRect();
-    int top = std::clamp(maxSize_ > 0 ? maxSize_ : fontSize_, 1, 4096);
-    int bottom = std::clamp(minSize_, 1, top);
-    if (!bestFit_) bottom = std::clamp(fontSize_, 1, 4096);
+    SizeMemo key{text_,    r.width,  r.height,    fontSize_,  minSize_,
+                 maxSize_, bestFit_, g_sizeScale, font.get(), 0};
+    // Labels are drawn every frame and rarely change; the search below is not free.
+    if (key.sameAs(sizeMemo_)) return sizeMemo_.size;
+    int top = std::clamp(bestFit_ && maxSize_ > 0 ? maxSize_ : fontSize_, 1, 4096);
+    int bottom = bestFit_ ? std::clamp(minSize_, 1, top) : top;
     if (scaled)
         top = std::clamp(static_cast<int>(std::lround(static_cast<float>(top) * g_sizeScale)), bottom, 4096);
     auto fits = [&](int size) {
@@ -105,15 +108,21 @@ int Text::effectiveFontSize() const {
         return ok;
     };
     // The largest size that fits; smaller text never needs more room, so halving finds it.
-    if (fits(top)) return top;
-    int lo = bottom, hi = top;  // lo: the answer if nothing fits; hi: known not to fit
-    while (hi - lo > 1) {
-        int mid = lo + (hi - lo) / 2;
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid;
+    int lo = bottom;
+    if (fits(top)) {
+        lo = top;
+    } else {
+        int hi = top;  // lo: the answer if nothing fits; hi: known not to fit
+        while (hi - lo > 1) {
+            int mid = lo + (hi - lo) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid;
+        }
     }
+    key.size = lo;
+    sizeMemo_ = std::move(key);
     return lo;
 }
 

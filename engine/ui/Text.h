@@ -80,6 +80,22 @@ private:
     bool bestFit_ = false;
     int minSize_ = 10;
     int maxSize_ = 0;
+
+    struct SizeMemo {
+        std::string text;
+        float width = -1, height = -1;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        bool bestFit = false;
+        float scale = 0;
+        const Font* font = nullptr;
+        int size = 0;
+        bool sameAs(const SizeMemo& o) const {
+            return text == o.text && width == o.width && height == o.height && fontSize == o.fontSize &&
+                   minSize == o.minSize && maxSize == o.maxSize && bestFit == o.bestFit && scale == o.scale &&
+                   font == o.font;
+        }
+    };
+    mutable SizeMemo sizeMemo_;
 };
 
 }  // namespace engine::ui
