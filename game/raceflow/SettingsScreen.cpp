@@ -27,6 +27,12 @@ unsigned long long latchNow() {
 
 const char* const kSlots[] = {"Key1", "Key2", "Pad"};
 
+// Keys the game answers whatever the controls say: fullscreen, frame statistics, and the development
+// reload of the level.
+bool isReserved(Key k) {
+    return k == Key::F11 || k == Key::F3 || k == Key::K;
+}
+
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -204,6 +210,9 @@ void SettingsScreen::onUpdate() {
             refresh();
         } else if (key == Key::Backspace) {
             finishCapture(Key::None, PadButton::Count);
+        } else if (waiting_->slot < 2 && isReserved(key)) {
+            if (prompt)
+                prompt->setText(SettingsScreen::keyLabel(key) + " belongs to the game; press another key");
         } else if (waiting_->slot < 2 && key != Key::None) {
             finishCapture(key, std::nullopt);
         } else if (waiting_->slot == 2 && button != PadButton::Count) {

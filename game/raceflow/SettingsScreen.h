@@ -14,9 +14,10 @@ class Text;
 // The controls and accessibility screen. `controls` holds one row an action, named as the action is
 // in the controls file ("steerLeft"...), each with buttons "Key1", "Key2" and "Pad" that carry a
 // "Label" text: a click on one waits for the key (or pad button) to put there; Escape gives up,
-// Backspace empties the slot. The three switches flip reduced motion, the colour-blind-safe course
-// colours and larger text. Every change is written to the controls file at once and takes effect at
-// once. While the screen is shown, Escape closes it and nothing beneath it answers keys.
+// Backspace empties the slot, and the keys the game keeps for itself (F3, F11, K) are refused. The three
+// switches flip reduced motion, the colour-blind-safe course colours and larger text. Every change is written
+// to the controls file at once and takes effect at once. While the screen is shown, Escape closes it and
+// nothing beneath it answers keys.
 class SettingsScreen : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> panel;

@@ -92,6 +92,9 @@ TEST(SettingsScreen, AClickedSlotTakesTheNextKeyAndTheFileKeepsIt) {
     key1->press();
     h.host.runFrames(1);
     EXPECT_EQ(h.label(key1), "...");
+    h.press(Key::F11);  // kept for the game: the screen waits on
+    EXPECT_EQ(h.label(key1), "...");
+    EXPECT_NE(h.settings().prompt->text().find("belongs to the game"), std::string::npos);
     h.press(Key::J);
     EXPECT_EQ(h.label(key1), "J");
     EXPECT_EQ(PlayerPreferences::current().binding(GameAction::SteerLeft).keys[0], Key::J);
