@@ -66,6 +66,8 @@ json ScenarioRunner::run(ScenarioOptions options) {
     out["values"] = std::move(values);
     if (!options.traces.empty()) out["trace"] = std::move(trace);
     if (options.report) options.report(runtime_, out);
+    // A virtual pad the timeline plugged in goes with its run, so the next run starts without one.
+    if (Gamepads::instance().detachVirtual()) Gamepads::instance().poll(runtime_.input());
     return out;
 }
 

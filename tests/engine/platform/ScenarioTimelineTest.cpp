@@ -1,6 +1,7 @@
 // Timeline steps: what each kind does and in which frame it is seen, and the malformed timelines.
 #include <gtest/gtest.h>
 
+#include "engine/platform/Gamepads.h"
 #include "engine/platform/ScenarioTimeline.h"
 #include "support/Scenario.h"
 
@@ -182,6 +183,13 @@ TEST(ScenarioTimeline, PadStepsPlugInAndDriveTheVirtualPad) {
     EXPECT_EQ(trace["Player/ScenarioProbe.padConnected"], json({true, true, true, true, true, false, false}));
     EXPECT_EQ(trace["Player/ScenarioProbe.padAHeld"], json({false, false, true, true, false, false, false}));
     EXPECT_EQ(trace["Player/ScenarioProbe.padLeftX"], json({0, 0, -1, -1, -1, 0, 0}));
+
+    // A pad left plugged in at the end of a run is pulled out with it.
+    c.timeline = R"([{"frame": 1, "pad": "attach"}])";
+    c.frames = 2;
+    c.traces = {};
+    testsupport::runScenario(c);
+    EXPECT_FALSE(engine::Gamepads::instance().virtualAttached());
 }
 
 TEST(ScenarioTimeline, StepsAreOrderedByFrameThenFileOrder) {
