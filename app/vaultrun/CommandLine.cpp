@@ -327,7 +327,14 @@ steps of one frame apply in file order; any step may carry "comment"):
   {"frame": 10, "pointer": "down", "x": 270, "y": 480}   also "move"; "up" may leave out x and y
                                                           (pixels, origin bottom-left)
   {"frame": 12, "key": "K", "state": "down"}             or "up"; names: A-Z, 0-9, Space, Enter, Escape,
-                                                          Backspace, Tab, Left, Right, Up, Down, F1-F12
+                                                          Backspace, Tab, Left, Right, Up, Down, F1-F12, Back
+  {"frame": 14, "pad": "attach"}                          plug in SDL's virtual game controller ("detach"
+                                                          pulls it out); give it a frame before using it
+  {"frame": 15, "pad": "Start", "state": "down"}          or "up"; A, B, X, Y, Back, Guide, Start,
+                                                          LeftStick, RightStick, LeftShoulder,
+                                                          RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight
+  {"frame": 16, "pad": "LeftX", "value": -1}              -1 to 1; LeftX, LeftY, RightX, RightY,
+                                                          LeftTrigger, RightTrigger
   {"frame": 20, "set": "Player/PlayerControl.speed", "value": 3}
   {"frame": 30, "call": "GameManager/GameManager.StartGame", "args": []}
   {"frame": 40, "load": "Level_2"}                        a build-list name, a content path, or an index
@@ -337,7 +344,14 @@ Keys in the window:
   F11                     fullscreen on or off
   F3                      frame statistics on or off (frame time, draw calls, instances, particles,
                           in the bottom-left corner), with the debug lines of the development view
-  Escape                  quit
+  Escape                  pause in a level (Resume, Restart, Home); on the home screen, asks before
+                          quitting; closes the settings screen
+  A/D or Left/Right       steer (or drag a finger or the mouse; or a gamepad's left stick)
+  W/A/S/D or arrow keys   swipe in the fight (a gamepad's right stick or Y/X/A/B)
+  Space or Enter          start the race; the highlighted button of a menu (a gamepad's A)
+  Keys and pad buttons can be changed on the settings screen (SETTINGS, KEYS & ACCESSIBILITY); they
+  are kept in controls.json in the data folder, with reduced motion, colour-blind colours and larger
+  text. A damaged controls.json is kept aside as controls.json.damaged-DATE-TIME and the defaults used.
   K                       (development) reload the current level
   S                       (development) one more point for every racer and enemy
 

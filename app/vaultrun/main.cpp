@@ -47,6 +47,8 @@ int runWindow(const CommandLine& cl) {
     engine::Runtime runtime(engine::RuntimeOptions{cl.contentDir, cl.seed.value_or(12345)});
     engine::WindowOptions options;
     options.screenshotPath = cl.screenshotFile;
+    // The game's own screens answer Escape (pause, a question before quitting).
+    options.escapeQuits = false;
     options.frames =
         cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
     if (!cl.timelineFile.empty())

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/platform/Gamepads.h"
 
 namespace engine {
 using nlohmann::json;
@@ -24,7 +25,11 @@ json ScenarioRunner::run(ScenarioOptions options) {
     runtime_.makeCurrent();
     HeadlessHost host(runtime_, options.frameTime);
     ScenarioTimeline& timeline = options.timeline;
-    host.setBeforeFrame([&](long long frame) { timeline.applyFrame(runtime_, frame); });
+    host.setBeforeFrame([&](long long frame) {
+        timeline.applyFrame(runtime_, frame);
+        // No event loop here: the pads' events (a virtual pad's too) are drained once a frame.
+        Gamepads::instance().poll(runtime_.input());
+    });
 
     json trace = json::object();
     for (auto& spec : options.traces) trace[spec] = json::array();
@@ -61,6 +66,8 @@ json ScenarioRunner::run(ScenarioOptions options) {
     out["values"] = std::move(values);
     if (!options.traces.empty()) out["trace"] = std::move(trace);
     if (options.report) options.report(runtime_, out);
+    // A virtual pad the timeline plugged in goes with its run, so the next run starts without one.
+    if (Gamepads::instance().detachVirtual()) Gamepads::instance().poll(runtime_.input());
     return out;
 }
 
@@ -76,8 +83,9 @@ bool ScenarioRunner::runFresh(ScenarioOptions options, json& out, std::string& e
             error = "no build list in " + runtime.contentDir();
             return false;
         }
-        std::optional<SceneInfo> scene =
-            options.sceneName.empty() ? std::optional<SceneInfo>(runtime.buildList().front()) : runtime.sceneByName(options.sceneName);
+        std::optional<SceneInfo> scene = options.sceneName.empty()
+                                             ? std::optional<SceneInfo>(runtime.buildList().front())
+                                             : runtime.sceneByName(options.sceneName);
         if (!scene) {
             error = "scene '" + options.sceneName + "' is not in the build list of " + runtime.contentDir();
             return false;

@@ -8,6 +8,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/AppQuit.h"
+#include "engine/platform/Gamepads.h"
+#include "engine/render/DebugText.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/WindowRenderer.h"
@@ -39,6 +42,8 @@ Key keyFromSdl(SDL_Keycode k) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_AC_BACK:
+            return Key::Back;
         default:
             return Key::None;
     }
@@ -63,6 +68,7 @@ WindowHost::~WindowHost() {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
     if (window_) SDL_DestroyWindow(window_);
+    Gamepads::instance().stop();
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -124,6 +130,8 @@ bool WindowHost::open(std::string& error) {
     Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (vsync_ ? ", vsync" : ""));
     updateDrawableSize();
+    std::string padError;
+    if (!Gamepads::instance().start(padError)) Log::warning(padError + "; playing without a gamepad");
     return true;
 }
 
@@ -206,6 +214,7 @@ void WindowHost::handle(const SDL_Event& e) {
             break;
         }
         default:
+            Gamepads::instance().handle(e, in);
             break;
     }
 }
@@ -213,6 +222,7 @@ void WindowHost::handle(const SDL_Event& e) {
 bool WindowHost::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (AppQuit::requested()) quit_ = true;
     return !quit_;
 }
 

@@ -14,11 +14,11 @@ class Runtime;
 class GlRenderer;
 
 // Drives a runtime in a real window: each frame it pumps SDL events into Input (mouse and the
-// first touch as the primary pointer, keys), keeps Screen at the drawable size, runs
-// Runtime::frame with the real (or fixed) delta (the frame is worked out and drawn in its render
-// step, by the WindowRenderer system the host attaches its GL renderer to), presents, then waits for
-// the target frame rate unless vsync already paces it. F11 toggles fullscreen, F3 the development
-// view; closing the window or Escape ends run().
+// first touch as the primary pointer, keys, game controllers through Gamepads), keeps Screen at the
+// drawable size, runs Runtime::frame with the real (or fixed) delta (the frame is worked out and drawn
+// in its render step, by the WindowRenderer system the host attaches its GL renderer to), presents,
+// then waits for the target frame rate unless vsync already paces it. F11 toggles fullscreen, F3 the
+// development view; closing the window, AppQuit::request, or Escape when options.escapeQuits ends run().
 class WindowHost {
 public:
     // The runtime outlives the host.

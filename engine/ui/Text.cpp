@@ -77,28 +77,52 @@ std::vector<std::string> Text::linesAt(Font& font, float size, float width, floa
     return lines;
 }
 
+namespace {
+float g_sizeScale = 1;
+}
+
+void Text::setSizeScale(float scale) {
+    g_sizeScale = scale >= 1 && scale <= 4 ? scale : 1;
+}
+float Text::sizeScale() {
+    return g_sizeScale;
+}
+
 int Text::effectiveFontSize() const {
-    if (!bestFit_) return fontSize_;
+    const bool scaled = g_sizeScale > 1;
+    if (!bestFit_ && !scaled) return fontSize_;
     auto font = resolvedFont();
     if (!font) return fontSize_;
     Rect r = getPixelAdjustedRect();
-    int top = std::clamp(maxSize_ > 0 ? maxSize_ : fontSize_, 1, 4096);
-    int bottom = std::clamp(minSize_, 1, top);
+    SizeMemo key{text_,    r.width,  r.height,    fontSize_,  minSize_,
+                 maxSize_, bestFit_, g_sizeScale, font.get(), 0};
+    // Labels are drawn every frame and rarely change; the search below is not free.
+    if (key.sameAs(sizeMemo_)) return sizeMemo_.size;
+    int top = std::clamp(bestFit_ && maxSize_ > 0 ? maxSize_ : fontSize_, 1, 4096);
+    int bottom = bestFit_ ? std::clamp(minSize_, 1, top) : top;
+    if (scaled)
+        top = std::clamp(static_cast<int>(std::lround(static_cast<float>(top) * g_sizeScale)), bottom, 4096);
     auto fits = [&](int size) {
         bool ok = false;
         linesAt(*font, static_cast<float>(size), r.width, r.height, &ok);
         return ok;
     };
     // The largest size that fits; smaller text never needs more room, so halving finds it.
-    if (fits(top)) return top;
-    int lo = bottom, hi = top;  // lo: the answer if nothing fits; hi: known not to fit
-    while (hi - lo > 1) {
-        int mid = lo + (hi - lo) / 2;
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid;
+    int lo = bottom;
+    if (fits(top)) {
+        lo = top;
+    } else {
+        int hi = top;  // lo: the answer if nothing fits; hi: known not to fit
+        while (hi - lo > 1) {
+            int mid = lo + (hi - lo) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid;
+        }
     }
+    key.size = lo;
+    sizeMemo_ = std::move(key);
     return lo;
 }
 

@@ -51,8 +51,12 @@ public:
 
     // The font drawn with; null when no font file can be read (nothing is drawn then).
     std::shared_ptr<Font> resolvedFont() const;
-    // The font size in force: fontSize, or the best-fit size.
+    // The font size in force: fontSize, or the best-fit size; with a size scale above 1, as much
+    // larger as the rect has room for (never smaller than without it).
     int effectiveFontSize() const;
+    // Every label's size grows by this (larger text for players who need it); 1 by default.
+    static void setSizeScale(float scale);
+    static float sizeScale();
     // Width of the text on one line per '\n', and height of the wrapped text at the rect's width.
     float preferredWidth() const;
     float preferredHeight() const;
@@ -76,6 +80,22 @@ private:
     bool bestFit_ = false;
     int minSize_ = 10;
     int maxSize_ = 0;
+
+    struct SizeMemo {
+        std::string text;
+        float width = -1, height = -1;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        bool bestFit = false;
+        float scale = 0;
+        const Font* font = nullptr;
+        int size = 0;
+        bool sameAs(const SizeMemo& o) const {
+            return text == o.text && width == o.width && height == o.height && fontSize == o.fontSize &&
+                   minSize == o.minSize && maxSize == o.maxSize && bestFit == o.bestFit && scale == o.scale &&
+                   font == o.font;
+        }
+    };
+    mutable SizeMemo sizeMemo_;
 };
 
 }  // namespace engine::ui

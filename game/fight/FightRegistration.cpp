@@ -12,6 +12,7 @@
 #include "game/fight/FinishVerdict.h"
 #include "game/fight/Hitbox.h"
 #include "game/fight/OverheadLabelLayout.h"
+#include "game/fight/PauseMenu.h"
 #include "game/fight/PointController.h"
 #include "game/fight/RacerPointsText.h"
 #include "game/fight/Ragdoll.h"
@@ -40,6 +41,7 @@ void registerFightTypes() {
     components.add<SwipeController>("SwipeController");
     components.add<SyncTransforms>("SyncTransforms");
     components.add<TimeManager>("TimeManager");
+    components.add<PauseMenu>("PauseMenu");
     auto& behaviours = ::engine::StateBehaviourRegistry::global();
     behaviours.add<AttackTransition>("AttackTransition");
 }

@@ -2,8 +2,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Input.h"
+#include "game/fight/TimeManager.h"
+#include "game/profile/PlayerPreferences.h"
 
 void SwipeController::describe(engine::Fields& f) {
     Singleton::describe(f);
@@ -47,6 +52,31 @@ void SwipeController::onPointerDown(const engine::ui::PointerEvent& event) {
 
 void SwipeController::onPointerUp(const engine::ui::PointerEvent& event) {
     endPoint = engine::vec3(event.position, 0);
-    lastDirection = GetDirection(StrokeAngle(startPoint, endPoint));
+    send(GetDirection(StrokeAngle(startPoint, endPoint)));
+}
+
+void SwipeController::send(DIRECTION direction) {
+    lastDirection = direction;
     OnSwipe.Send(lastDirection, sceneObject().name());
+}
+
+void SwipeController::onUpdate() {
+    if (TimeManager* time = TimeManager::Instance(); time && time->Paused()) return;
+    const PlayerPreferences& prefs = PlayerPreferences::current();
+    constexpr std::pair<GameAction, DIRECTION> kSwipes[] = {{GameAction::SwipeUp, DIRECTION::UP},
+                                                            {GameAction::SwipeDown, DIRECTION::DOWN},
+                                                            {GameAction::SwipeLeft, DIRECTION::LEFT},
+                                                            {GameAction::SwipeRight, DIRECTION::RIGHT}};
+    for (auto [action, direction] : kSwipes)
+        if (prefs.pressed(action)) return send(direction);
+    // The stick's y grows downwards, the screen's upwards.
+    const engine::vec2 stick(engine::Input::getPadAxis(engine::PadAxis::RightX),
+                             -engine::Input::getPadAxis(engine::PadAxis::RightY));
+    constexpr float kFlick = 0.6f, kRest = 0.3f;
+    const float length = glm::length(stick);
+    if (stickFlicked && length < kRest) stickFlicked = false;
+    if (!stickFlicked && length > kFlick) {
+        stickFlicked = true;
+        send(GetDirection(StrokeAngle(engine::vec2(0), stick)));
+    }
 }

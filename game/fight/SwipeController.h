@@ -34,8 +34,12 @@ public:
 
     void onPointerDown(const engine::ui::PointerEvent& event) override;
     void onPointerUp(const engine::ui::PointerEvent& event) override;
+    void onUpdate() override;
     void describe(engine::Fields& f) override;
 
 private:
+    void send(DIRECTION direction);
+
     bool isPause = false;
+    bool stickFlicked = false;  // the right stick must come back before it flicks again
 };

@@ -18,7 +18,9 @@ class Transform;
 //
 // A knock-down holds a short slow moment of its own (HoldMoment): the time scale and the physics step
 // stay at the given scale for a number of real seconds and then go back to 1, without the climb and
-// without touching the source's moment.
+// without touching the source's moment. The pause stops game time outright (time scale 0) until it
+// is lifted; what the moments would have set the time scale to meanwhile is kept and takes effect on
+// resume.
 class TimeManager : public Utility::Singleton<TimeManager> {
 public:
     // true: the moment ran out; false: a matching swipe ended it.
@@ -36,6 +38,10 @@ public:
     void HoldMoment(float scale, float realSeconds);
     bool holding() const { return holdLeft > 0; }
 
+    void Pause();
+    void Resume();
+    bool Paused() const { return paused; }
+
     void describe(engine::Fields& f) override;
     void onUpdate() override;
 
@@ -43,10 +49,14 @@ private:
     // Scene-callable forms (DoSlowmotion has two).
     void doSlowmotionPlain() { DoSlowmotion(); }
 
+    void setScale(float scale);
+
     bool slowTrigger = false;
     engine::Ref<engine::Transform> target;
     // The frame a source's moment was entered; its time-out is never sent in that same frame.
     long long momentFrame = -1;
     // Real seconds left of a knock-down's hold.
     float holdLeft = 0;
+    bool paused = false;
+    float scaleOnResume = 1;
 };

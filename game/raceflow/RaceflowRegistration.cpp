@@ -1,6 +1,7 @@
 #include "game/raceflow/RaceflowRegistration.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/raceflow/AccessibilityLook.h"
 #include "game/raceflow/AnimatePanel.h"
 #include "game/raceflow/AnimateToggle.h"
 #include "game/raceflow/Classement.h"
@@ -9,15 +10,18 @@
 #include "game/raceflow/HandleClassement.h"
 #include "game/raceflow/HomeMenu.h"
 #include "game/raceflow/IgnoreUiRaycastWhenInactive.h"
+#include "game/raceflow/KeyButton.h"
 #include "game/raceflow/LevelController.h"
 #include "game/raceflow/LevelRedirect.h"
 #include "game/raceflow/LevelUnitIdentify.h"
 #include "game/raceflow/MyPlayer.h"
 #include "game/raceflow/OverheadLabelAnim.h"
 #include "game/raceflow/ProgressRaceBar.h"
+#include "game/raceflow/QuitPrompt.h"
 #include "game/raceflow/ResponesiveGridLayout.h"
 #include "game/raceflow/SaveNoticePanel.h"
 #include "game/raceflow/SetUpCamera.h"
+#include "game/raceflow/SettingsScreen.h"
 #include "game/raceflow/StartFromSceneZero.h"
 #include "game/raceflow/StartGameController.h"
 #include "game/raceflow/TabController.h"
@@ -44,6 +48,10 @@ void registerRaceflowTypes() {
     components.add<SetUpCamera>("SetUpCamera");
     components.add<StartFromSceneZero>("StartFromSceneZero");
     components.add<StartGameController>("StartGameController");
+    components.add<KeyButton>("KeyButton");
+    components.add<AccessibilityLook>("AccessibilityLook");
+    components.add<QuitPrompt>("QuitPrompt");
+    components.add<SettingsScreen>("SettingsScreen");
     components.add<TabController>("TabController");
     components.add<UIOperations>("UIOperations");
 }

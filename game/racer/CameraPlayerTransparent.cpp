@@ -9,6 +9,7 @@
 #include "engine/render/Debug.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "game/profile/PlayerPreferences.h"
 #include "game/racer/RaceSession.h"
 
 namespace {
@@ -50,7 +51,8 @@ void CameraPlayerTransparent::onUpdate() {
 void CameraPlayerTransparent::updateSpeedLines() {
     if (!rb || !speedLineParticle) return;
     engine::vec3 v = rb->velocity();
-    emissionModule.setRateOverTime(glm::length(v) > kSpeedLineSpeed ? v.z : 0.0f);
+    const bool lines = glm::length(v) > kSpeedLineSpeed && !PlayerPreferences::current().reducedMotion;
+    emissionModule.setRateOverTime(lines ? v.z : 0.0f);
 }
 
 void CameraPlayerTransparent::castRay() {

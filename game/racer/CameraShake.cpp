@@ -4,6 +4,7 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
+#include "game/profile/PlayerPreferences.h"
 
 void CameraShake::describe(engine::Fields& f) {
     Singleton::describe(f);
@@ -23,6 +24,8 @@ engine::VirtualCamera* CameraShake::camera() {
 }
 
 void CameraShake::ShakeCamera(float intensity, float time) {
+    // The player asked for a still camera.
+    if (PlayerPreferences::current().reducedMotion) return;
     if (engine::VirtualCamera* cam = camera()) cam->noise().amplitudeGain = intensity;
     startingIntensity = intensity;
     shakeTimerTotal = time;

@@ -1,5 +1,7 @@
 #include "game/racer/PlayerControl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "engine/animation/Animator.h"
@@ -14,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
+#include "game/profile/PlayerPreferences.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/RaycastObservor.h"
 
@@ -213,4 +216,20 @@ void PlayerControl::readFinger() {
     if (engine::Input::getMouseButton(0))
         horMove = (engine::Input::mousePosition().x - startX) / width * static_cast<float>(swipeSpeed);
     if (engine::Input::getMouseButtonUp(0)) horMove = 0;
+    if (engine::Input::getMouseButton(0) || engine::Input::getMouseButtonUp(0)) return;
+    // Keys and the left stick stand in for a finger held to one side, so the steering rules stay.
+    const float drag = heldDrag();
+    if (drag != 0 || steeringHeld) horMove = drag * static_cast<float>(swipeSpeed);
+    steeringHeld = drag != 0;
+}
+
+float PlayerControl::heldDrag() {
+    const PlayerPreferences& prefs = PlayerPreferences::current();
+    float drag = 0;
+    if (prefs.held(GameAction::SteerLeft)) drag -= 1;
+    if (prefs.held(GameAction::SteerRight)) drag += 1;
+    const float stick = engine::Input::getPadAxis(engine::PadAxis::LeftX);
+    const float dz = PlayerPreferences::kStickDeadZone;
+    if (std::abs(stick) > dz) drag += (stick - std::copysign(dz, stick)) / (1 - dz);
+    return std::clamp(drag, -1.0f, 1.0f) * kHeldDragWidth;
 }

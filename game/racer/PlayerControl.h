@@ -56,6 +56,8 @@ public:
     std::shared_ptr<engine::Material> whiteMaterial;
     float startX = 0;
     float horMove = 0;
+    // How far, as a share of the screen width, a steering key drags a finger: a gentle, steady line.
+    static constexpr float kHeldDragWidth = 0.125f;
     engine::Ref<engine::RigidBody> rb;
     engine::Ref<RaycastObservor> rayJump;
     engine::Ref<RaycastObservor> rayGround;
@@ -182,5 +184,8 @@ private:
 
     void applyRunnerRules();
     void readFinger();
+    // -1..1 of kHeldDragWidth from the steering keys and the left stick.
+    static float heldDrag();
+    bool steeringHeld = false;
     void turnSkinToVelocity();
 };

@@ -25,8 +25,15 @@ void ScenarioProbe::describe(engine::Fields& f) {
     f.property("keyDowns", [this] { return json(keyDowns); });
     f.property("keyUps", [this] { return json(keyUps); });
     f.property("keyHeld", [this] { return json(keyHeld); });
-    f.method("Bump", &ScenarioProbe::Bump).method("Add", &ScenarioProbe::Add).method("Aim", &ScenarioProbe::Aim);
-    f.method("Say", &ScenarioProbe::Say).method("Warn", &ScenarioProbe::Warn).method("Fail", &ScenarioProbe::Fail);
+    f.property("padAHeld", [this] { return json(padAHeld); });
+    f.property("padLeftX", [this] { return json(padLeftX); });
+    f.property("padConnected", [this] { return json(padConnected); });
+    f.method("Bump", &ScenarioProbe::Bump)
+        .method("Add", &ScenarioProbe::Add)
+        .method("Aim", &ScenarioProbe::Aim);
+    f.method("Say", &ScenarioProbe::Say)
+        .method("Warn", &ScenarioProbe::Warn)
+        .method("Fail", &ScenarioProbe::Fail);
     f.method("Explode", &ScenarioProbe::Explode).method("Roll", &ScenarioProbe::Roll);
 }
 
@@ -41,10 +48,23 @@ void ScenarioProbe::onUpdate() {
     if (Input::getKeyDown(key)) ++keyDowns;
     if (Input::getKeyUp(key)) ++keyUps;
     keyHeld = Input::getKey(key);
+    padAHeld = Input::getPadButton(engine::PadButton::A);
+    padLeftX = Input::getPadAxis(engine::PadAxis::LeftX);
+    padConnected = Input::currentOrNull() && Input::currentOrNull()->padConnected();
 }
 
-void ScenarioProbe::Say(std::string text) { engine::Log::info(text); }
-void ScenarioProbe::Warn(std::string text) { engine::Log::warning(text); }
-void ScenarioProbe::Fail(std::string text) { engine::Log::error(text); }
-void ScenarioProbe::Explode() { throw std::runtime_error("probe exploded"); }
-void ScenarioProbe::Roll() { count = engine::Random::range(0, 1000000000); }
+void ScenarioProbe::Say(std::string text) {
+    engine::Log::info(text);
+}
+void ScenarioProbe::Warn(std::string text) {
+    engine::Log::warning(text);
+}
+void ScenarioProbe::Fail(std::string text) {
+    engine::Log::error(text);
+}
+void ScenarioProbe::Explode() {
+    throw std::runtime_error("probe exploded");
+}
+void ScenarioProbe::Roll() {
+    count = engine::Random::range(0, 1000000000);
+}

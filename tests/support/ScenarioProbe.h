@@ -27,6 +27,9 @@ public:
     int keyDowns = 0;
     int keyUps = 0;
     bool keyHeld = false;
+    bool padAHeld = false;  // the pad's A button
+    float padLeftX = 0;
+    bool padConnected = false;
 
     void describe(engine::Fields& f) override;
     void onUpdate() override;

@@ -398,6 +398,51 @@ TEST_F(VaultrunCommand, AScreenshotWithoutASceneShowsTheHomeScreen) {
     EXPECT_GT(play[1], play[2] + 40) << "no green play button";
 }
 
+// Races from the boot scene with no pointer at all: keys (or SDL's virtual pad) press PLAY, start the
+// race, steer, pause and resume, and the race finishes.
+TEST_F(VaultrunCommand, ARaceSteeredByKeysOrAPadAloneFinishes) {
+    for (const char* timeline : {"keys-race.json", "pad-race.json"}) {
+        SCOPED_TRACE(timeline);
+        const std::string finish = "LevelUI/MainCanvas/FinishScreen.active";
+        const std::string time = "LevelUI/MainCanvas/FinishScreen/Card/FinalTime/Text.text";
+        json out = report(run({"--headless", "--scene", "Boot", "--seconds", "60", "--timeline",
+                               std::string(VAULTRUN_TESTS_DIR) + "/fixtures/input/" + timeline, "--dump",
+                               finish, "--dump", time, "--data-dir", (dir / "data").string()},
+                              {{}, {"SDL_AUDIODRIVER=dummy"}}));
+        for (const auto& line : out["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+        EXPECT_EQ(out["scene"], "Level_1");
+        EXPECT_EQ(out["values"][finish], true);
+        EXPECT_NE(out["values"][time].get<std::string>().find(" Seconds"), std::string::npos)
+            << out["values"][time];
+        // The pause of one second held game time back by that much.
+        EXPECT_GT(out["frames"].get<long long>(), 3600 + 50);
+    }
+}
+
+TEST_F(VaultrunCommand, ThePadsStartShowsThePauseMenuInTheWindow) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    const std::string shot = (dir / "pause.png").string();
+    Result r = runProgram(
+        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", binary(), "--scene", "Boot", "--timeline",
+         std::string(VAULTRUN_TESTS_DIR) + "/fixtures/input/pad-pause.json", "--frames", "200",
+         "--screenshot", shot, "--data-dir", (dir / "data").string()},
+        {{"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE((r.out + r.err).find("gamepad connected: Vaultrun virtual pad"), std::string::npos) << r.err;
+    engine::Image picture;
+    std::string error;
+    ASSERT_TRUE(engine::Image::load(shot, picture, &error)) << error;
+    ASSERT_EQ(picture.width, 540);
+    auto at = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(yFromTop) * 540 + static_cast<size_t>(x)) * 4;
+        return std::array<int, 3>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
+    };
+    const auto card = at(270, 350), resume = at(160, 415), home = at(160, 600);
+    EXPECT_GT(std::min({card[0], card[1], card[2]}), 230) << "no white pause card";
+    EXPECT_GT(resume[1], resume[0] + 60) << "no green RESUME button";
+    EXPECT_GT(home[2], home[0] + 80) << "no blue HOME button";
+}
+
 TEST_F(VaultrunCommand, ChecksContentWithTheGamesOwnComponentTypes) {
     // The fixture uses a test-only component the game does not have.
     Result r = run({"--check-content", "--content-dir", content()});

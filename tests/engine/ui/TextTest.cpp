@@ -57,6 +57,28 @@ TEST(Text, BestFitShrinksUntilTheTextFits) {
     EXPECT_EQ(l.text->effectiveFontSize(), 40);  // never above the set size
 }
 
+TEST(Text, LargerTextGrowsALabelAsFarAsItsRectHasRoom) {
+    struct Restore {
+        ~Restore() { Text::setSizeScale(1); }
+    } restore;
+    Label roomy({1000, 400});
+    roomy.text->setText("PLAY");
+    Label tight({300, 60});
+    Text::setSizeScale(1.3f);
+    EXPECT_EQ(roomy.text->effectiveFontSize(), 52);
+    const int tightSize = tight.text->effectiveFontSize();
+    EXPECT_EQ(tightSize, 40) << "never smaller than it was, never cut";
+    // The answer follows the text and the rect, not the first question asked.
+    std::string many;
+    for (int i = 0; i < 80; ++i) many += "word ";
+    roomy.text->setText(many);
+    EXPECT_LT(roomy.text->effectiveFontSize(), 52);
+    Text::setSizeScale(1);
+    EXPECT_EQ(tight.text->effectiveFontSize(), 40);
+    Text::setSizeScale(-3);
+    EXPECT_EQ(Text::sizeScale(), 1) << "a nonsense scale is no scale";
+}
+
 TEST(Text, DrawsInScreenPixelsWithItsEffects) {
     Label l({400, 100});
     l.text->setText("PLAY");
