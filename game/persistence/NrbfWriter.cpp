@@ -35,7 +35,8 @@ void NrbfWriter::library(std::int32_t id, const std::string& name) {
 void NrbfWriter::classWithMembersAndTypes(std::int32_t id, const std::string& name,
                                           const std::vector<NrbfMemberInfo>& members, bool system,
                                           std::int32_t libraryId) {
-    record(system ? NrbfRecordType::SystemClassWithMembersAndTypes : NrbfRecordType::ClassWithMembersAndTypes);
+    record(system ? NrbfRecordType::SystemClassWithMembersAndTypes
+                  : NrbfRecordType::ClassWithMembersAndTypes);
     int32(id);
     lengthPrefixed(name);
     int32(std::int32_t(members.size()));
@@ -95,18 +96,13 @@ void NrbfWriter::reference(std::int32_t id) {
 }
 
 void NrbfWriter::nulls(std::int32_t count) {
-    if (count <= 0) return;
-    if (count == 1) {
-        record(NrbfRecordType::ObjectNull);
-    } else if (count < 256) {
-        record(NrbfRecordType::ObjectNullMultiple256);
-        u8(std::uint8_t(count));
-    } else {
-        record(NrbfRecordType::ObjectNullMultiple);
-        int32(count);
-    }
+    writeNullRun(*this, count);
 }
 
-void NrbfWriter::boolean(bool value) { u8(value ? 1 : 0); }
+void NrbfWriter::boolean(bool value) {
+    u8(value ? 1 : 0);
+}
 
-void NrbfWriter::messageEnd() { record(NrbfRecordType::MessageEnd); }
+void NrbfWriter::messageEnd() {
+    record(NrbfRecordType::MessageEnd);
+}

@@ -174,18 +174,7 @@ public:
         record(NrbfRecordType::MemberReference);
         int32(id);
     }
-    void nulls(std::int32_t count) {
-        if (count <= 0) return;
-        if (count == 1) {
-            record(NrbfRecordType::ObjectNull);
-        } else if (count < 256) {
-            record(NrbfRecordType::ObjectNullMultiple256);
-            u8(std::uint8_t(count));
-        } else {
-            record(NrbfRecordType::ObjectNullMultiple);
-            int32(count);
-        }
-    }
+    void nulls(std::int32_t count) { writeNullRun(*this, count); }
 
     std::vector<std::uint8_t> take() {
         bytes_.resize(std::size_t(p_ - bytes_.data()));
