@@ -42,6 +42,9 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 constexpr long long kRestartEvery = 1500;
+constexpr int kBuilderBots = 11;     // the most a level seats
+constexpr int kExtraBotId = 100000;  // above every id the builder gives
+const double kLanes[] = {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5};
 
 std::string slurp(const fs::path& file) {
     std::ifstream in(file);
@@ -56,10 +59,26 @@ fs::path levelFile(int racers) {
                                                       std::to_string(racers) + ".json");
     if (fs::exists(out)) return out;
     nlohmann::json d = nlohmann::json::parse(slurp(fs::path(VAULTRUN_CONTENT_DIR) / "courses/Level_5.json"));
-    d["bots"] = racers - 1;
+    d["bots"] = std::min(racers - 1, kBuilderBots);
     course::ojson scene;
     std::string error;
     if (!course::CourseBuilder::build(d, scene, error)) throw std::runtime_error(error);
+    // The builder seats a level's worth of bots; the rest copy its last bot into further rows of six
+    // behind the start line.
+    course::ojson& objects = scene["objects"];
+    const course::ojson lastBot = [&] {
+        course::ojson found;
+        for (const auto& o : objects)
+            if (o.contains("template") && o["template"] == "templates/Bot") found = o;
+        return found;
+    }();
+    for (int i = kBuilderBots + 1; i < racers; ++i) {
+        course::ojson bot = lastBot;
+        bot["id"] = kExtraBotId + i;
+        bot["name"] = "Bot " + std::to_string(i);
+        bot["position"] = course::ojson::array({kLanes[i % 6], 0, -3.0 * (i / 6) - 1.5 * (i % 2)});
+        objects.push_back(std::move(bot));
+    }
     std::ofstream(out) << course::CourseBuilder::format(scene);
     return out;
 }
@@ -120,7 +139,7 @@ void BM_SimFrame(benchmark::State& state) {
     state.counters["rays/frame"] =
         static_cast<double>(level.physics().rayQueryCount() - raysBefore - untimedRays) / n;
 }
-BENCHMARK(BM_SimFrame)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimFrame)->Arg(1)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // The engine's fixed-step rule (step 3 of Runtime::frame), kept apart from the engine so the floor
 // counts its own steps: scaled frame time goes in, whole steps come out.
@@ -277,6 +296,6 @@ void BM_SimFrameBulletFloor(benchmark::State& state) {
     state.counters["all-hits/frame"] = static_cast<double>(everyHit) / n;
     state.counters["hit share"] = cast ? static_cast<double>(hits) / static_cast<double>(cast) : 0;
 }
-BENCHMARK(BM_SimFrameBulletFloor)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimFrameBulletFloor)->Arg(1)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
