@@ -110,8 +110,9 @@ struct SimLevel {
         host.runFrames(30);
         frames = 0;
     }
-    // One frame; false when the race wants a restart first.
-    bool frame() {
+    // One frame; false when the race wants a restart first. Kept out of line so a profile can pick
+    // out the timed frames (callgrind --toggle-collect).
+    [[gnu::noinline]] bool frame() {
         host.runFrames(1);
         return ++frames < kRestartEvery;
     }

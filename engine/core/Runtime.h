@@ -75,7 +75,8 @@ public:
     ///     one simulation step, pull poses, trigger and collision events), then routines waiting for
     ///     the physics step.
     ///  4. Input: the fed pointer and key state is latched for this frame; systems' routeInput (the UI
-    ///     lays out, then routes pointer down, up and click).
+    ///     lays out when a new scene or a pointer press or release needs it, then routes pointer
+    ///     down, up and click).
     ///  5. Network: systems' dispatchNetwork (the room service reads the network and delivers its
     ///     answers; their callbacks, which are game code, run here).
     ///  6. Before-first-tick calls (onStart) of enabled components that have not had one.
@@ -100,6 +101,13 @@ public:
     /// A component created after step 6 gets its onStart in step 6 of the next frame. An object created
     /// mid-frame gets its creation and enable calls at once, inside the creating call.
     void frame(float unscaledDelta);
+
+    // Grow with every transform move and every layer change of this runtime's objects: a system
+    // that saw the same count last time knows nothing changed.
+    unsigned long long transformMoves() const { return transformMoves_; }
+    void noteTransformMove() { ++transformMoves_; }
+    unsigned long long layerChanges() const { return layerChanges_; }
+    void noteLayerChange() { ++layerChanges_; }
 
     // ----- objects -----
     SceneObject* createObject(const std::string& name, Transform* parent = nullptr);
@@ -127,7 +135,8 @@ public:
         forEachObject(
             [&](SceneObject& o) {
                 if (found) return;
-                if (auto* c = o.getComponent<T>(); c && (includeInactive || (o.activeInHierarchy() && c->enabled())))
+                if (auto* c = o.getComponent<T>();
+                    c && (includeInactive || (o.activeInHierarchy() && c->enabled())))
                     found = c;
             },
             includeInactive);
@@ -242,6 +251,8 @@ private:
     std::optional<SceneInfo> requestedScene_;
     std::shared_ptr<SceneLoadOperation> asyncLoad_;
     double accumulator_ = 0;
+    unsigned long long transformMoves_ = 0;
+    unsigned long long layerChanges_ = 0;
     int loadingDepth_ = 0;
 };
 

@@ -36,6 +36,10 @@ RenderStats NullRenderer::plan(Runtime& runtime, int width, int height, RenderFr
     return s;
 }
 
+NullRenderer::NullRenderer(Runtime& runtime) : runtime_(runtime) {
+    runtime.system<RenderWorld>().addFrameReader();
+}
+
 void NullRenderer::render() {
     plan(runtime_, Screen::width(), Screen::height(), &frame_);
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/ScreenDraw.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayout.h"
@@ -161,8 +163,12 @@ void UiSystem::draw() const {
 }
 
 void UiSystem::routeInput() {
-    updateLayout();
-    router_.route(*this, runtime_.input());
+    // The UI layout step of the last frame placed everything but a new scene; only hit tests need
+    // the rects before the ticks.
+    const Input& input = runtime_.input();
+    if (layoutDue_ || input.pointerPressedThisFrame() || input.pointerReleasedThisFrame()) updateLayout();
+    layoutDue_ = false;
+    router_.route(*this, input);
 }
 
 void UiSystem::layoutUi() {
@@ -170,11 +176,26 @@ void UiSystem::layoutUi() {
 }
 
 void UiSystem::render() {
-    draw();
+    RenderWorld& world = runtime_.system<RenderWorld>();
+    if (world.framesRead()) {
+        draw();
+        return;
+    }
+    // Headless: the graphics are submitted only if something reads the list this frame.
+    world.screenDraw().fillWhenRead(runtime_.timeState().frameCount, [this] {
+        Runtime* before = Runtime::currentOrNull();
+        runtime_.makeCurrent();
+        draw();
+        if (before) before->makeCurrent();
+    });
 }
 
 void UiSystem::sceneWillUnload() {
     router_.reset();
+}
+
+void UiSystem::sceneLoaded() {
+    layoutDue_ = true;
 }
 
 }  // namespace engine::ui

@@ -24,14 +24,16 @@ struct UiElement {
 };
 
 // The UI's per-runtime service (Runtime::system<UiSystem>(), created by the first canvas enabled):
-//  - layout pass, in the input step (before events; Runtime::frame, step 4) and in the UI layout step
-//    (step 13, after late ticks, cameras and audio, before render): root canvases are placed over the
-//    screen, grid layouts run, rects write their Transforms, selectables update their look; headless
-//    runs lay out too, so game code can read rect positions;
+//  - layout pass, in the UI layout step (Runtime::frame, step 13, after late ticks, cameras and
+//    audio, before render) and again in the input step (step 4, before events) of a frame that has a
+//    pointer press or release to route or a new scene: root canvases are placed over the screen,
+//    grid layouts run, rects write their Transforms, selectables update their look; headless runs
+//    lay out too, so game code can read rect positions;
 //  - event routing, in the input step (EventRouter);
 //  - drawing, in the render step (step 14, before the renderers work out the frame): the graphics of
 //    every active canvas go to ScreenDraw, canvases by sort order then hierarchy order, elements in
-//    hierarchy order (later siblings on top).
+//    hierarchy order (later siblings on top). With no renderer working out frames the submission
+//    waits until the list is read in that frame, and is skipped when nothing reads it.
 // Only objects active in the hierarchy and enabled components take part.
 class UiSystem : public RuntimeSystem {
 public:
@@ -64,6 +66,7 @@ public:
     void layoutUi() override;
     void render() override;
     void sceneWillUnload() override;
+    void sceneLoaded() override;
 
 private:
     void layoutSubtree(Transform& t) const;
@@ -72,6 +75,7 @@ private:
     Runtime& runtime_;
     std::vector<Ref<Canvas>> canvases_;
     EventRouter router_;
+    bool layoutDue_ = true;
 };
 
 }  // namespace engine::ui
