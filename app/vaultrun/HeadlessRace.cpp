@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawCallPeak.h"
 #include "RaceReport.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -43,6 +44,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
     runtime.makeCurrent();
     engine::HeadlessHost host(runtime);
+    const DrawCallPeak drawCalls(host);
     const std::string level = "Level_" + std::to_string(options.level);
     if (!runtime.sceneByName(level)) {
         error = "scene '" + level + "' is not in the build list of " + runtime.contentDir();
@@ -118,5 +120,6 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     report["courseEnemies"] = RaceReport::courseEnemies(runtime);
     report["saved"] = RaceReport::saved();
     report["saveNotice"] = RaceReport::saveNotice();
+    report["maxDrawCalls"] = drawCalls.highest();
     return true;
 }
