@@ -177,8 +177,18 @@ public:
     // (std::logic_error).
     template <class T>
     T& system() {
+        // Hot callers (every ray query) ask the same runtime again and again: the last answer per
+        // type and thread is kept, keyed by an identity no later runtime reuses.
+        thread_local struct {
+            unsigned long long runtime = 0;
+            T* system = nullptr;
+        } last;
+        if (last.runtime == identity_) return *last.system;
         auto key = std::type_index(typeid(T));
-        if (auto it = systemIndex_.find(key); it != systemIndex_.end()) return static_cast<T&>(*it->second);
+        if (auto it = systemIndex_.find(key); it != systemIndex_.end()) {
+            last = {identity_, static_cast<T*>(it->second)};
+            return static_cast<T&>(*it->second);
+        }
         static_assert(std::is_same_v<std::remove_cv_t<decltype(T::kOrder)>, SystemOrder>,
                       "a system declares its place: static constexpr SystemOrder kOrder");
         auto owned = std::make_unique<T>(*this);
@@ -245,6 +255,8 @@ private:
     std::vector<std::unique_ptr<RuntimeSystem>> systems_;  // creation order (teardown goes by it)
     std::vector<std::pair<SystemOrder, RuntimeSystem*>> orderedSystems_;  // SystemOrder (hooks go by it)
     std::map<std::type_index, RuntimeSystem*> systemIndex_;
+    const unsigned long long identity_ = nextIdentity();
+    static unsigned long long nextIdentity();
 
     SceneInfo activeScene_;
     std::vector<SceneInfo> buildList_;
