@@ -1,7 +1,9 @@
 // A level frame with N racers, headless, against what Bullet alone spends on the same frames.
 //
 // BM_SimFrame/N: one whole frame (physics steps, sensors, steering, animators, routines, standings) of
-// level 5 built with N racers, the local one on the autopilot, from the race start on. The race is
+// level 5 built with N racers (past the twelve a level seats, copies of its last bot in further rows
+// behind the start line), the local one on the autopilot, from the race start on. The ratio to the
+// floor should hold from 1 to 64 racers: the engine's own cost grows with the racers, not faster. The race is
 // restarted, untimed, every 1500 frames so the racers keep running. Counters: the physics steps and
 // ray queries the engine ran per frame.
 // BM_SimFrameBulletFloor/N: exactly the Bullet work of the same frames. Each iteration runs one engine
