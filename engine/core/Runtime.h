@@ -75,8 +75,7 @@ public:
     ///     one simulation step, pull poses, trigger and collision events), then routines waiting for
     ///     the physics step.
     ///  4. Input: the fed pointer and key state is latched for this frame; systems' routeInput (the UI
-    ///     lays out when a new scene or a pointer press or release needs it, then routes pointer
-    ///     down, up and click).
+    ///     lays out, then routes pointer down, up and click).
     ///  5. Network: systems' dispatchNetwork (the room service reads the network and delivers its
     ///     answers; their callbacks, which are game code, run here).
     ///  6. Before-first-tick calls (onStart) of enabled components that have not had one.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderWorld.h"
@@ -163,12 +162,8 @@ void UiSystem::draw() const {
 }
 
 void UiSystem::routeInput() {
-    // The UI layout step of the last frame placed everything but a new scene; only hit tests need
-    // the rects before the ticks.
-    const Input& input = runtime_.input();
-    if (layoutDue_ || input.pointerPressedThisFrame() || input.pointerReleasedThisFrame()) updateLayout();
-    layoutDue_ = false;
-    router_.route(*this, input);
+    updateLayout();
+    router_.route(*this, runtime_.input());
 }
 
 void UiSystem::layoutUi() {
@@ -192,10 +187,6 @@ void UiSystem::render() {
 
 void UiSystem::sceneWillUnload() {
     router_.reset();
-}
-
-void UiSystem::sceneLoaded() {
-    layoutDue_ = true;
 }
 
 }  // namespace engine::ui

@@ -24,11 +24,10 @@ struct UiElement {
 };
 
 // The UI's per-runtime service (Runtime::system<UiSystem>(), created by the first canvas enabled):
-//  - layout pass, in the UI layout step (Runtime::frame, step 13, after late ticks, cameras and
-//    audio, before render) and again in the input step (step 4, before events) of a frame that has a
-//    pointer press or release to route or a new scene: root canvases are placed over the screen,
-//    grid layouts run, rects write their Transforms, selectables update their look; headless runs
-//    lay out too, so game code can read rect positions;
+//  - layout pass, in the input step (before events; Runtime::frame, step 4) and in the UI layout step
+//    (step 13, after late ticks, cameras and audio, before render): root canvases are placed over the
+//    screen, grid layouts run, rects write their Transforms, selectables update their look; headless
+//    runs lay out too, so game code can read rect positions;
 //  - event routing, in the input step (EventRouter);
 //  - drawing, in the render step (step 14, before the renderers work out the frame): the graphics of
 //    every active canvas go to ScreenDraw, canvases by sort order then hierarchy order, elements in
@@ -66,7 +65,6 @@ public:
     void layoutUi() override;
     void render() override;
     void sceneWillUnload() override;
-    void sceneLoaded() override;
 
 private:
     void layoutSubtree(Transform& t) const;
@@ -75,7 +73,6 @@ private:
     Runtime& runtime_;
     std::vector<Ref<Canvas>> canvases_;
     EventRouter router_;
-    bool layoutDue_ = true;
 };
 
 }  // namespace engine::ui
