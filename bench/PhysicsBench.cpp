@@ -4,7 +4,8 @@
 // while the runners run it; every iteration of both benchmarks casts the whole list against that same
 // world, nothing moving. The floor is Bullet's rayTest with a nearest-hit callback filtered as the
 // engine filters (layer mask as Bullet's group and mask test, triggers skipped); compare the two
-// "per ray" figures: the engine's overhead is its sync check, its own filtering and the hit record.
+// "per ray" figures: the engine's overhead is its check for moves (one counter when nothing moved),
+// its final filtering of the hit collider and the hit record.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

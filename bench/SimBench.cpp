@@ -1,7 +1,9 @@
 // A level frame with N racers, headless, against what Bullet alone spends on the same frames.
 //
 // BM_SimFrame/N: one whole frame (physics steps, sensors, steering, animators, routines, standings) of
-// level 5 built with N racers, the local one on the autopilot, from the race start on. The race is
+// level 5 built with N racers (past the twelve a level seats, copies of its last bot in further rows
+// behind the start line), the local one on the autopilot, from the race start on. The ratio to the
+// floor should hold from 1 to 64 racers: the engine's own cost grows with the racers, not faster. The race is
 // restarted, untimed, every 1500 frames so the racers keep running. Counters: the physics steps and
 // ray queries the engine ran per frame.
 // BM_SimFrameBulletFloor/N: exactly the Bullet work of the same frames. Each iteration runs one engine
@@ -42,6 +44,9 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 constexpr long long kRestartEvery = 1500;
+constexpr int kBuilderBots = 11;     // the most a level seats
+constexpr int kExtraBotId = 100000;  // above every id the builder gives
+const double kLanes[] = {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5};
 
 std::string slurp(const fs::path& file) {
     std::ifstream in(file);
@@ -56,10 +61,26 @@ fs::path levelFile(int racers) {
                                                       std::to_string(racers) + ".json");
     if (fs::exists(out)) return out;
     nlohmann::json d = nlohmann::json::parse(slurp(fs::path(VAULTRUN_CONTENT_DIR) / "courses/Level_5.json"));
-    d["bots"] = racers - 1;
+    d["bots"] = std::min(racers - 1, kBuilderBots);
     course::ojson scene;
     std::string error;
     if (!course::CourseBuilder::build(d, scene, error)) throw std::runtime_error(error);
+    // The builder seats a level's worth of bots; the rest copy its last bot into further rows of six
+    // behind the start line.
+    course::ojson& objects = scene["objects"];
+    const course::ojson lastBot = [&] {
+        course::ojson found;
+        for (const auto& o : objects)
+            if (o.contains("template") && o["template"] == "templates/Bot") found = o;
+        return found;
+    }();
+    for (int i = kBuilderBots + 1; i < racers; ++i) {
+        course::ojson bot = lastBot;
+        bot["id"] = kExtraBotId + i;
+        bot["name"] = "Bot " + std::to_string(i);
+        bot["position"] = course::ojson::array({kLanes[i % 6], 0, -3.0 * (i / 6) - 1.5 * (i % 2)});
+        objects.push_back(std::move(bot));
+    }
     std::ofstream(out) << course::CourseBuilder::format(scene);
     return out;
 }
@@ -91,8 +112,9 @@ struct SimLevel {
         host.runFrames(30);
         frames = 0;
     }
-    // One frame; false when the race wants a restart first.
-    bool frame() {
+    // One frame; false when the race wants a restart first. Kept out of line so a profile can pick
+    // out the timed frames (callgrind --toggle-collect).
+    [[gnu::noinline]] bool frame() {
         host.runFrames(1);
         return ++frames < kRestartEvery;
     }
@@ -120,7 +142,7 @@ void BM_SimFrame(benchmark::State& state) {
     state.counters["rays/frame"] =
         static_cast<double>(level.physics().rayQueryCount() - raysBefore - untimedRays) / n;
 }
-BENCHMARK(BM_SimFrame)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimFrame)->Arg(1)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // The engine's fixed-step rule (step 3 of Runtime::frame), kept apart from the engine so the floor
 // counts its own steps: scaled frame time goes in, whole steps come out.
@@ -277,6 +299,6 @@ void BM_SimFrameBulletFloor(benchmark::State& state) {
     state.counters["all-hits/frame"] = static_cast<double>(everyHit) / n;
     state.counters["hit share"] = cast ? static_cast<double>(hits) / static_cast<double>(cast) : 0;
 }
-BENCHMARK(BM_SimFrameBulletFloor)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimFrameBulletFloor)->Arg(1)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

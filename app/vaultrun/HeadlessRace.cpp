@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawCallPeak.h"
 #include "ExpertPilot.h"
 #include "RaceReport.h"
 #include "RaceSight.h"
@@ -47,6 +48,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
     runtime.makeCurrent();
     engine::HeadlessHost host(runtime);
+    const DrawCallPeak drawCalls(host);
     const std::string level = "Level_" + std::to_string(options.level);
     if (!runtime.sceneByName(level)) {
         error = "scene '" + level + "' is not in the build list of " + runtime.contentDir();
@@ -151,5 +153,6 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     }
     if (!options.traces.empty()) report["trace"] = std::move(trace);
     report["states"] = states.report();
+    report["maxDrawCalls"] = drawCalls.highest();
     return true;
 }

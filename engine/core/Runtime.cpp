@@ -1,16 +1,16 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -19,14 +19,14 @@ using nlohmann::json;
 namespace {
 Runtime* g_current = nullptr;
 
-
 template <class F>
 void guarded(Component& c, const char* hook, F&& call) {
     // A failing component ends only the one call that failed, as scripts do in a game engine.
     try {
         call();
     } catch (const std::exception& e) {
-        Log::error(std::string(hook) + " of " + c.typeName() + " on '" + c.sceneObject().name() + "' failed: " + e.what());
+        Log::error(std::string(hook) + " of " + c.typeName() + " on '" + c.sceneObject().name() +
+                   "' failed: " + e.what());
     }
 }
 
@@ -42,6 +42,11 @@ void walk(SceneObject& o, const std::function<void(SceneObject&)>& visit, bool i
 std::string defaultContentDir() {
     if (const char* env = std::getenv("VAULTRUN_CONTENT_DIR"); env && *env) return env;
     return VAULTRUN_CONTENT_DIR;
+}
+
+unsigned long long Runtime::nextIdentity() {
+    static std::atomic<unsigned long long> next{1};
+    return next++;
 }
 
 Runtime::Runtime(RuntimeOptions options)
@@ -66,8 +71,12 @@ Runtime::~Runtime() {
     }
 }
 
-Runtime& Runtime::current() { return *g_current; }
-Runtime* Runtime::currentOrNull() { return g_current; }
+Runtime& Runtime::current() {
+    return *g_current;
+}
+Runtime* Runtime::currentOrNull() {
+    return g_current;
+}
 void Runtime::makeCurrent() {
     g_current = this;
     Time::setCurrent(&time_);
@@ -121,7 +130,8 @@ void Runtime::frame(float unscaledDelta) {
     if (asyncLoad_ && !asyncLoad_->done_) {
         ++asyncLoad_->framesLoading_;
         asyncLoad_->progress_ = std::min(0.9f, 0.3f * static_cast<float>(asyncLoad_->framesLoading_));
-        if (asyncLoad_->progress_ >= 0.9f && asyncLoad_->allowSceneActivation) requestedScene_ = asyncLoad_->target;
+        if (asyncLoad_->progress_ >= 0.9f && asyncLoad_->allowSceneActivation)
+            requestedScene_ = asyncLoad_->target;
     }
     if (requestedScene_) switchScene();
 
@@ -187,14 +197,22 @@ void Runtime::runStarts() {
 }
 
 void Runtime::runTicks(unsigned flag) {
-    std::vector<Component*>& list = flag == kTickUpdate ? updateList_ : flag == kTickFixedUpdate ? fixedList_ : lateList_;
+    std::vector<Component*>& list = flag == kTickUpdate        ? updateList_
+                                    : flag == kTickFixedUpdate ? fixedList_
+                                                               : lateList_;
     const std::vector<Component*> snapshot = list;
     for (Component* c : snapshot) {
         if (c->isDestroyed() || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
         switch (flag) {
-            case kTickUpdate: guarded(*c, "onUpdate", [c] { c->onUpdate(); }); break;
-            case kTickFixedUpdate: guarded(*c, "onFixedUpdate", [c] { c->onFixedUpdate(); }); break;
-            default: guarded(*c, "onLateUpdate", [c] { c->onLateUpdate(); }); break;
+            case kTickUpdate:
+                guarded(*c, "onUpdate", [c] { c->onUpdate(); });
+                break;
+            case kTickFixedUpdate:
+                guarded(*c, "onFixedUpdate", [c] { c->onFixedUpdate(); });
+                break;
+            default:
+                guarded(*c, "onLateUpdate", [c] { c->onLateUpdate(); });
+                break;
         }
     }
 }
@@ -254,7 +272,9 @@ void Runtime::registerRoot(SceneObject& object) {
     if (std::find(roots_.begin(), roots_.end(), &object) == roots_.end()) roots_.push_back(&object);
 }
 
-void Runtime::unregisterRoot(SceneObject& object) { std::erase(roots_, &object); }
+void Runtime::unregisterRoot(SceneObject& object) {
+    std::erase(roots_, &object);
+}
 
 void Runtime::setRootIndex(SceneObject& object, int index) {
     auto it = std::find(roots_.begin(), roots_.end(), &object);
@@ -271,18 +291,27 @@ void Runtime::forEachObject(const std::function<void(SceneObject&)>& visit, bool
 
 SceneObject* Runtime::findWithTag(const std::string& tag) const {
     SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& o) { if (!found && o.compareTag(tag)) found = &o; }, false);
+    forEachObject(
+        [&](SceneObject& o) {
+            if (!found && o.compareTag(tag)) found = &o;
+        },
+        false);
     return found;
 }
 
 std::vector<SceneObject*> Runtime::findAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
-    forEachObject([&](SceneObject& o) { if (o.compareTag(tag)) out.push_back(&o); }, false);
+    forEachObject(
+        [&](SceneObject& o) {
+            if (o.compareTag(tag)) out.push_back(&o);
+        },
+        false);
     return out;
 }
 
 namespace {
-SceneObject* findIn(const std::vector<SceneObject*>& roots, const std::string& nameOrPath, bool includeInactive) {
+SceneObject* findIn(const std::vector<SceneObject*>& roots, const std::string& nameOrPath,
+                    bool includeInactive) {
     std::string path = nameOrPath;
     bool fromRoot = !path.empty() && path[0] == '/';
     if (fromRoot) path = path.substr(1);
@@ -312,8 +341,12 @@ SceneObject* findIn(const std::vector<SceneObject*>& roots, const std::string& n
 }
 }  // namespace
 
-SceneObject* Runtime::find(const std::string& nameOrPath) const { return findIn(roots_, nameOrPath, false); }
-SceneObject* Runtime::findAny(const std::string& nameOrPath) const { return findIn(roots_, nameOrPath, true); }
+SceneObject* Runtime::find(const std::string& nameOrPath) const {
+    return findIn(roots_, nameOrPath, false);
+}
+SceneObject* Runtime::findAny(const std::string& nameOrPath) const {
+    return findIn(roots_, nameOrPath, true);
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -382,8 +415,10 @@ void Runtime::activationChanged(SceneObject& object, bool nowActive) {
 
 void Runtime::componentEnabledChanged(Component& c) {
     if (loading() || !c.created_ || c.isDestroyed()) return;
-    if (c.enabled_ && c.owner_->activeInHierarchy()) enableComponent(c);
-    else if (!c.enabled_) disableComponent(c);
+    if (c.enabled_ && c.owner_->activeInHierarchy())
+        enableComponent(c);
+    else if (!c.enabled_)
+        disableComponent(c);
 }
 
 void Runtime::destroyComponentNow(Component& c) {
@@ -436,7 +471,8 @@ void Runtime::flushDestroys() {
         }
     }
     // onDestroy hooks may ask for more destroys; those are taken in the same flush.
-    for (int round = 0; round < 16 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
+    for (int round = 0; round < 16 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
+         ++round) {
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
         auto comps = std::move(pendingComponentDestroy_);
@@ -580,11 +616,13 @@ bool Runtime::switchScene(std::string* failure) {
     activeScene_ = target;
     bool ok = true;
     if (file.empty() || !SceneLoader::readJsonFile(file, doc, error)) {
-        error = "Scene '" + target.name + "' couldn't be loaded: " + (error.empty() ? "file not found" : error);
+        error =
+            "Scene '" + target.name + "' couldn't be loaded: " + (error.empty() ? "file not found" : error);
         Log::error(error);
         ok = false;
     } else {
-        if (doc.contains("name") && doc["name"].is_string()) activeScene_.name = doc["name"].get<std::string>();
+        if (doc.contains("name") && doc["name"].is_string())
+            activeScene_.name = doc["name"].get<std::string>();
         SceneLoader loader(*this);
         std::vector<std::string> errors;
         ok = loader.buildScene(doc, file, errors);

@@ -101,6 +101,13 @@ public:
     /// mid-frame gets its creation and enable calls at once, inside the creating call.
     void frame(float unscaledDelta);
 
+    // Grow with every transform move and every layer change of this runtime's objects: a system
+    // that saw the same count last time knows nothing changed.
+    unsigned long long transformMoves() const { return transformMoves_; }
+    void noteTransformMove() { ++transformMoves_; }
+    unsigned long long layerChanges() const { return layerChanges_; }
+    void noteLayerChange() { ++layerChanges_; }
+
     // ----- objects -----
     SceneObject* createObject(const std::string& name, Transform* parent = nullptr);
     // Creates a spawn template ("templates/Bot") as a root object, or under `parent`.
@@ -127,7 +134,8 @@ public:
         forEachObject(
             [&](SceneObject& o) {
                 if (found) return;
-                if (auto* c = o.getComponent<T>(); c && (includeInactive || (o.activeInHierarchy() && c->enabled())))
+                if (auto* c = o.getComponent<T>();
+                    c && (includeInactive || (o.activeInHierarchy() && c->enabled())))
                     found = c;
             },
             includeInactive);
@@ -168,8 +176,18 @@ public:
     // (std::logic_error).
     template <class T>
     T& system() {
+        // Hot callers (every ray query) ask the same runtime again and again: the last answer per
+        // type and thread is kept, keyed by an identity no later runtime reuses.
+        thread_local struct {
+            unsigned long long runtime = 0;
+            T* system = nullptr;
+        } last;
+        if (last.runtime == identity_) return *last.system;
         auto key = std::type_index(typeid(T));
-        if (auto it = systemIndex_.find(key); it != systemIndex_.end()) return static_cast<T&>(*it->second);
+        if (auto it = systemIndex_.find(key); it != systemIndex_.end()) {
+            last = {identity_, static_cast<T*>(it->second)};
+            return static_cast<T&>(*it->second);
+        }
         static_assert(std::is_same_v<std::remove_cv_t<decltype(T::kOrder)>, SystemOrder>,
                       "a system declares its place: static constexpr SystemOrder kOrder");
         auto owned = std::make_unique<T>(*this);
@@ -236,12 +254,16 @@ private:
     std::vector<std::unique_ptr<RuntimeSystem>> systems_;  // creation order (teardown goes by it)
     std::vector<std::pair<SystemOrder, RuntimeSystem*>> orderedSystems_;  // SystemOrder (hooks go by it)
     std::map<std::type_index, RuntimeSystem*> systemIndex_;
+    const unsigned long long identity_ = nextIdentity();
+    static unsigned long long nextIdentity();
 
     SceneInfo activeScene_;
     std::vector<SceneInfo> buildList_;
     std::optional<SceneInfo> requestedScene_;
     std::shared_ptr<SceneLoadOperation> asyncLoad_;
     double accumulator_ = 0;
+    unsigned long long transformMoves_ = 0;
+    unsigned long long layerChanges_ = 0;
     int loadingDepth_ = 0;
 };
 

@@ -15,6 +15,12 @@ SceneObject::~SceneObject() {
     lookupCache_.clear();
 }
 
+void SceneObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    runtime_.noteLayerChange();
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -32,8 +38,10 @@ void SceneObject::refreshActiveInHierarchy(bool notify) {
 }
 
 void SceneObject::onParentChanged(bool wasActiveInHierarchy) {
-    if (transform_.parent()) runtime_.unregisterRoot(*this);
-    else runtime_.registerRoot(*this);
+    if (transform_.parent())
+        runtime_.unregisterRoot(*this);
+    else
+        runtime_.registerRoot(*this);
     (void)wasActiveInHierarchy;
     refreshActiveInHierarchy(true);
 }

@@ -7,13 +7,24 @@
 
 namespace engine {
 
-LivenessPtr Transform::liveness() const { return owner_.liveness(); }
-const std::string& Transform::name() const { return owner_.name(); }
+LivenessPtr Transform::liveness() const {
+    return owner_.liveness();
+}
+const std::string& Transform::name() const {
+    return owner_.name();
+}
 
 void Transform::markDirty() {
-    dirty_ = true;
     ++version_;
-    for (Transform* c : children_) c->markDirty();
+    owner_.runtime().noteTransformMove();
+    if (!dirty_) markSubtreeDirty();
+}
+
+// A dirty transform has only dirty descendants (a world matrix is cleaned parents first).
+void Transform::markSubtreeDirty() {
+    dirty_ = true;
+    for (Transform* c : children_)
+        if (!c->dirty_) c->markSubtreeDirty();
 }
 
 void Transform::setLocalPosition(const vec3& p) {
@@ -41,13 +52,17 @@ const mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-vec3 Transform::position() const { return vec3(localToWorldMatrix()[3]); }
+vec3 Transform::position() const {
+    return vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::setPosition(const vec3& p) {
     setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
-quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::setRotation(const quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -58,15 +73,21 @@ void Transform::setPositionAndRotation(const vec3& p, const quat& q) {
     setRotation(q);
 }
 
-vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-vec3 Transform::transformPoint(const vec3& p) const { return vec3(localToWorldMatrix() * vec4(p, 1)); }
+vec3 Transform::transformPoint(const vec3& p) const {
+    return vec3(localToWorldMatrix() * vec4(p, 1));
+}
 
 vec3 Transform::inverseTransformPoint(const vec3& p) const {
     return vec3(glm::inverse(localToWorldMatrix()) * vec4(p, 1));
 }
 
-vec3 Transform::transformVector(const vec3& v) const { return vec3(localToWorldMatrix() * vec4(v, 0)); }
+vec3 Transform::transformVector(const vec3& v) const {
+    return vec3(localToWorldMatrix() * vec4(v, 0));
+}
 
 void Transform::translate(const vec3& delta, Space space) {
     if (space == Space::Self)
@@ -161,6 +182,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     quat wr = rotation();
     vec3 ws = lossyScale();
     bool wasActive = owner_.activeInHierarchy();
+    const unsigned long long versionBefore = version();
     detachFromParent();
     if (parent) {
         parent_ = parent;
@@ -174,6 +196,8 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
         localPosition_ = parent_ ? parent_->inverseTransformPoint(wp) : wp;
     }
     markDirty();
+    // The new chain may sum lower than the old one; the version must still grow.
+    if (const unsigned long long now = version(); now <= versionBefore) version_ += versionBefore - now + 1;
     return true;
 }
 

@@ -73,12 +73,18 @@ public:
     Transform* root();
     bool isChildOf(const Transform* other) const;
 
-    // Counts every change of the world placement of this transform; lets systems notice moves cheaply.
-    unsigned long long version() const { return version_; }
+    // Grows with every change of the world placement of this transform; lets systems notice moves
+    // cheaply. The sum of the own-change counts up the chain, so a move need not visit descendants.
+    unsigned long long version() const {
+        unsigned long long v = 0;
+        for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+        return v;
+    }
 
 private:
     friend class Runtime;
     void markDirty();
+    void markSubtreeDirty();
     void detachFromParent();
 
     SceneObject& owner_;
@@ -89,7 +95,7 @@ private:
     std::vector<Transform*> children_;
     mutable mat4 world_{1};
     mutable bool dirty_ = true;
-    unsigned long long version_ = 0;
+    unsigned long long version_ = 0;  // own changes only; see version()
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@ public:
     static void drawRay(const vec3& origin, const vec3& direction, const Color& color = Color(1),
                         float duration = 0, bool depthTest = true);
     static bool developmentView();
+    // Whether a line drawn now is kept (the development view is on, or a renderer works out the
+    // frames); callers can skip working out lines nobody keeps.
+    static bool linesKept();
     static void setDevelopmentView(bool on);
 };
 

@@ -67,6 +67,23 @@ long long RenderFrame::triangleCount() const {
     return n;
 }
 
+bool RenderFrame::drawTogether(const MeshBatch& a, const MeshBatch& b) {
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
+           a.mirrored == b.mirrored && a.receiveShadows == b.receiveShadows;
+}
+
+size_t RenderFrame::transparentRunEnd(size_t first) const {
+    size_t end = first + 1;
+    while (end < transparent.size() && drawTogether(transparent[first], transparent[end])) ++end;
+    return end;
+}
+
+int RenderFrame::plannedTransparentDrawCalls() const {
+    int n = 0;
+    for (size_t i = 0; i < transparent.size(); i = transparentRunEnd(i)) ++n;
+    return n;
+}
+
 int RenderFrame::plannedShadowDrawCalls() const {
     if (!sun.shadows) return 0;
     int n = 0;
@@ -78,7 +95,7 @@ int RenderFrame::plannedDrawCalls() const {
     int n = 0;
     if (view.hasCamera && view.clear == CameraClear::Sky) ++n;
     n += plannedShadowDrawCalls();
-    n += static_cast<int>(opaque.size() + transparent.size() + particles.size() + overlay.size());
+    n += static_cast<int>(opaque.size() + particles.size() + overlay.size()) + plannedTransparentDrawCalls();
     bool depthLines = false, overLines = false;
     for (const auto& l : lines) (l.depthTest ? depthLines : overLines) = true;
     return n + (depthLines ? 1 : 0) + (overLines ? 1 : 0);
@@ -220,6 +237,7 @@ void FrameBuilder::addMeshes(RenderWorld& world, RenderFrame& frame) {
             if (mesh->triangles(s).empty()) continue;
             std::shared_ptr<Material> mat = slotMaterial(mats, s);
             if (mat->transparent()) {
+                if (mat->color().w <= 0) continue;  // adds nothing to the picture
                 RenderFrame::MeshBatch item{mesh,
                                             s,
                                             mat,

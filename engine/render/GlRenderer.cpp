@@ -182,13 +182,17 @@ RenderStats GlRenderer::draw(const RenderFrame& f) {
         }
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        for (const auto& b : f.transparent) {
+        for (size_t i = 0, end = 0; i < f.transparent.size(); i = end) {
+            const auto& b = f.transparent[i];
+            end = f.transparentRunEnd(i);
+            size_t instances = 0;
+            for (size_t j = i; j < end; ++j) instances += f.transparent[j].models.size();
             if (b.material->blend() == BlendMode::Additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            drawMeshBatch(b, offset, stats);
-            offset += b.models.size();
+            drawMeshBatch(b, offset, stats, instances);
+            offset += instances;
             ++stats.transparentDraws;
         }
         drawParticles(f, stats);
@@ -285,7 +289,9 @@ void GlRenderer::setSceneUniforms(const RenderFrame& f) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats) {
+void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats,
+                               size_t instances) {
+    if (instances == ~size_t{0}) instances = b.models.size();
     auto& e = resources_.mesh(b.mesh, instanceBuffer_);
     if (b.subMesh < 0 || static_cast<size_t>(b.subMesh) >= e.subMeshes.size()) return;
     const Material& m = *b.material;
@@ -311,7 +317,7 @@ void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceO
     const auto& [first, count] = e.subMeshes[static_cast<size_t>(b.subMesh)];
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(sizeof(uint32_t) * static_cast<size_t>(first)),
-                            static_cast<GLsizei>(b.models.size()));
+                            static_cast<GLsizei>(instances));
     ++stats.drawCalls;
 }
 

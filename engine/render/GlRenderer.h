@@ -47,7 +47,9 @@ private:
     void drawShadows(const RenderFrame& f, RenderStats& stats);
     void drawSky(const RenderFrame& f, RenderStats& stats);
     void setSceneUniforms(const RenderFrame& f);
-    void drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats);
+    // `instances` models from instanceOffset on (the batch's own by default).
+    void drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats,
+                       size_t instances = ~size_t{0});
     void drawParticles(const RenderFrame& f, RenderStats& stats);
     void drawLines(const RenderFrame& f, RenderStats& stats);
     void drawOverlay(const RenderFrame& f, RenderStats& stats);

@@ -18,7 +18,7 @@ RenderStats NullRenderer::plan(Runtime& runtime, int width, int height, RenderFr
     s.drawCalls = frame.plannedDrawCalls();
     s.shadowDrawCalls = frame.plannedShadowDrawCalls();
     s.opaqueBatches = static_cast<int>(frame.opaque.size());
-    s.transparentDraws = static_cast<int>(frame.transparent.size());
+    s.transparentDraws = frame.plannedTransparentDrawCalls();
     s.particleDraws = static_cast<int>(frame.particles.size());
     s.overlayDraws = static_cast<int>(frame.overlay.size());
     for (const auto& l : {true, false})
@@ -34,6 +34,10 @@ RenderStats NullRenderer::plan(Runtime& runtime, int width, int height, RenderFr
     world.setLastFrameStats(s);
     if (out) *out = std::move(frame);
     return s;
+}
+
+NullRenderer::NullRenderer(Runtime& runtime) : runtime_(runtime) {
+    runtime.system<RenderWorld>().addFrameReader();
 }
 
 void NullRenderer::render() {

@@ -16,7 +16,7 @@ class NullRenderer : public RuntimeSystem {
 public:
     static constexpr SystemOrder kOrder = SystemOrder::NullRenderer;
 
-    explicit NullRenderer(Runtime& runtime) : runtime_(runtime) {}
+    explicit NullRenderer(Runtime& runtime);
 
     void render() override;
     // The last frame worked out (kept for inspection by tests and tools).

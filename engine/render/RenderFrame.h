@@ -101,6 +101,12 @@ struct RenderFrame {
     // Calls the window renderer makes for this frame: sky, shadow batches, opaque batches,
     // transparent items, particle batches, up to two line lists, overlay runs.
     int plannedDrawCalls() const;
+    // See-through items next to each other in drawing order that differ only in placement (rows of
+    // glass panes) draw as one instanced call: instances draw in order, so the picture is the same.
+    static bool drawTogether(const MeshBatch& a, const MeshBatch& b);
+    // One past the last item of the run of such items that starts at `first`.
+    size_t transparentRunEnd(size_t first) const;
+    int plannedTransparentDrawCalls() const;
     int plannedShadowDrawCalls() const;
 };
 

@@ -60,9 +60,12 @@ public:
     RenderSettings* activeSettings() const;
     Light* mainLight() const;
 
-    // Debug lines are kept whether or not the development view is on, so tests can read them; only
-    // a window with the development view on draws them.
+    // Debug lines are kept whether or not the development view is on while a renderer works out
+    // frames (tests read them); with neither, nothing could show them and they are not kept.
     DebugLineList& debugLines() { return lines_; }
+    // Whether a renderer (null or window) works out this runtime's frames.
+    bool framesRead() const { return frameReaders_ > 0; }
+    void addFrameReader() { ++frameReaders_; }
     ScreenDrawList& screenDraw() { return screen_; }
 
     bool developmentView() const { return developmentView_; }
@@ -77,6 +80,7 @@ private:
     ScreenDrawList screen_;
     RenderStats stats_;
     bool developmentView_ = false;
+    int frameReaders_ = 0;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 void ScreenDrawList::add(long long frame, ScreenItem item) {
     if (frame != frame_) {
         items_.clear();
+        pendingFill_ = nullptr;
         frame_ = frame;
     }
     // A runaway caller must not grow memory without end within one frame.
@@ -18,7 +19,23 @@ void ScreenDrawList::add(long long frame, ScreenItem item) {
     items_.push_back(std::move(item));
 }
 
+void ScreenDrawList::fillWhenRead(long long frame, std::function<void()> fill) {
+    if (frame != frame_) {
+        items_.clear();
+        frame_ = frame;
+    }
+    pendingFill_ = std::move(fill);
+}
+
+void ScreenDrawList::runPendingFill() const {
+    if (!pendingFill_) return;
+    auto fill = std::move(pendingFill_);
+    pendingFill_ = nullptr;
+    fill();
+}
+
 std::vector<const ScreenItem*> ScreenDrawList::ordered(long long frame) const {
+    runPendingFill();
     std::vector<const ScreenItem*> out;
     if (frame != frame_) return out;
     out.reserve(items_.size());

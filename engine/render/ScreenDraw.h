@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,15 +68,27 @@ public:
     static constexpr int kTextLayer = 1 << 20;
 
     void add(long long frame, ScreenItem item);
+    // Submission of `frame` left until the list is first read, for runs where nothing may read it;
+    // the next frame's first item drops it unread.
+    void fillWhenRead(long long frame, std::function<void()> fill);
     // Items of `frame` ordered for drawing (empty if nothing was submitted in that frame).
     std::vector<const ScreenItem*> ordered(long long frame) const;
-    const std::vector<ScreenItem>& items() const { return items_; }
+    const std::vector<ScreenItem>& items() const {
+        runPendingFill();
+        return items_;
+    }
     long long frame() const { return frame_; }
-    void clear() { items_.clear(); }
+    void clear() {
+        items_.clear();
+        pendingFill_ = nullptr;
+    }
 
 private:
+    void runPendingFill() const;
+
     std::vector<ScreenItem> items_;
     long long frame_ = -1;
+    mutable std::function<void()> pendingFill_;
 };
 
 // Screen-space drawing for the user interface and tools, against the current runtime. Does

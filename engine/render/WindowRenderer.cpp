@@ -10,6 +10,10 @@
 
 namespace engine {
 
+WindowRenderer::WindowRenderer(Runtime& runtime) : runtime_(runtime) {
+    runtime.system<RenderWorld>().addFrameReader();
+}
+
 void WindowRenderer::render() {
     if (!renderer_) return;
     RenderWorld& world = runtime_.system<RenderWorld>();

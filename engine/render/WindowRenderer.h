@@ -16,7 +16,7 @@ class WindowRenderer : public RuntimeSystem {
 public:
     static constexpr SystemOrder kOrder = SystemOrder::WindowRenderer;
 
-    explicit WindowRenderer(Runtime& runtime) : runtime_(runtime) {}
+    explicit WindowRenderer(Runtime& runtime);
 
     // The GL renderer to draw with; its context is current whenever the runtime runs a frame. Null
     // detaches (the host does so before its context goes).

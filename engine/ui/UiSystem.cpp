@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/ScreenDraw.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayout.h"
@@ -170,7 +171,18 @@ void UiSystem::layoutUi() {
 }
 
 void UiSystem::render() {
-    draw();
+    RenderWorld& world = runtime_.system<RenderWorld>();
+    if (world.framesRead()) {
+        draw();
+        return;
+    }
+    // Headless: the graphics are submitted only if something reads the list this frame.
+    world.screenDraw().fillWhenRead(runtime_.timeState().frameCount, [this] {
+        Runtime* before = Runtime::currentOrNull();
+        runtime_.makeCurrent();
+        draw();
+        if (before) before->makeCurrent();
+    });
 }
 
 void UiSystem::sceneWillUnload() {

@@ -31,7 +31,8 @@ struct UiElement {
 //  - event routing, in the input step (EventRouter);
 //  - drawing, in the render step (step 14, before the renderers work out the frame): the graphics of
 //    every active canvas go to ScreenDraw, canvases by sort order then hierarchy order, elements in
-//    hierarchy order (later siblings on top).
+//    hierarchy order (later siblings on top). With no renderer working out frames the submission
+//    waits until the list is read in that frame, and is skipped when nothing reads it.
 // Only objects active in the hierarchy and enabled components take part.
 class UiSystem : public RuntimeSystem {
 public:

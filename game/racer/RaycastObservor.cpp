@@ -66,6 +66,6 @@ bool RaycastObservor::Hitted() {
 }
 
 void RaycastObservor::onUpdate() {
-    if (startRaycast && endRaycast)
+    if (startRaycast && endRaycast && engine::Debug::linesKept())
         engine::Debug::drawLine(startRaycast->position(), endRaycast->position(), rayColor);
 }

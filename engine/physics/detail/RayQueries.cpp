@@ -19,37 +19,37 @@ struct Found {
     int triangle = -1;
 };
 
-bool inMask(uint32_t mask, const ColliderEntry& e) { return (mask & (1u << layerOf(e))) != 0; }
+bool inMask(uint32_t mask, const ColliderEntry& e) {
+    return (mask & (1u << layerOf(e))) != 0;
+}
 
 class EngineRayCallback : public btCollisionWorld::RayResultCallback {
 public:
     EngineRayCallback(WorldImpl& world, const RayQuery& query, std::vector<Found>* all)
-        : world_(world), mask_(query.layerMask), hitTriggers_(query.hitTriggers), all_(all) {}
+        : world_(world), mask_(query.layerMask), hitTriggers_(query.hitTriggers), all_(all) {
+        m_collisionFilterMask = static_cast<int>(query.layerMask);
+    }
 
-    // Cheap test per broadphase candidate; addSingleResult makes the final call per collider.
+    // Per broadphase candidate: the layer mask as Bullet's group test (a body's group is the union of
+    // its shapes' layers) and triggers by their no-contact-response flag; addSingleResult makes the
+    // final call per collider.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kObjectCollider) {
-            auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-            return !e->dead && (hitTriggers_ || !e->trigger) && inMask(mask_, *e);
-        }
-        if (o->getUserIndex() == kObjectBody) {
-            auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
-            for (const ColliderEntry* c : b->children)
-                if (!c->dead && inMask(mask_, *c)) return true;
-        }
-        return false;
+        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0 &&
+               (hitTriggers_ ||
+                static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse());
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = -1, triangle = -1;
         if (r.m_localShapeInfo) {
             // Bullet's compound ray test reports the child index with part -1; meshes report part >= 0.
-            if (r.m_localShapeInfo->m_shapePart == -1) child = r.m_localShapeInfo->m_triangleIndex;
-            else triangle = r.m_localShapeInfo->m_triangleIndex;
+            if (r.m_localShapeInfo->m_shapePart == -1)
+                child = r.m_localShapeInfo->m_triangleIndex;
+            else
+                triangle = r.m_localShapeInfo->m_triangleIndex;
         }
         ColliderEntry* e = colliderOf(r.m_collisionObject, child);
-        if (!e || (e->trigger && !hitTriggers_) || !inMask(mask_, *e)) return m_closestHitFraction;
+        if (!e || e->dead || (e->trigger && !hitTriggers_) || !inMask(mask_, *e)) return m_closestHitFraction;
         Found f{e, r.m_hitFraction,
                 normalInWorldSpace ? r.m_hitNormalLocal
                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -14,7 +15,9 @@
 namespace engine::detail {
 namespace {
 
-int groupBit(int layer) { return static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u)); }
+int groupBit(int layer) {
+    return static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));
+}
 
 void recordChain(std::vector<const Transform*>& chain, const Transform& t) {
     chain.clear();
@@ -39,7 +42,8 @@ bool nearlyEqual(const btTransform& a, const btTransform& b) {
            std::abs(a.getRotation().dot(b.getRotation())) > 1 - 1e-7f;
 }
 
-btVector3 axisFactors(RigidBodyConstraints c, RigidBodyConstraints x, RigidBodyConstraints y, RigidBodyConstraints z) {
+btVector3 axisFactors(RigidBodyConstraints c, RigidBodyConstraints x, RigidBodyConstraints y,
+                      RigidBodyConstraints z) {
     return btVector3(hasAll(c, x) ? 0 : 1, hasAll(c, y) ? 0 : 1, hasAll(c, z) ? 0 : 1);
 }
 
@@ -162,8 +166,10 @@ void WorldImpl::applyBodyProperties(BodyEntry& b) {
     } else {
         float mass = std::max(body.mass(), 1e-7f);
         btVector3 inertia(1, 1, 1);
-        if (rb.getCollisionShape() != &emptyShape_) rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
-        else inertia *= 0.1f * mass;
+        if (rb.getCollisionShape() != &emptyShape_)
+            rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        else
+            inertia *= 0.1f * mass;
         rb.setMassProps(mass, inertia);
         rb.setCollisionFlags(rb.getCollisionFlags() &
                              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
@@ -216,12 +222,14 @@ void WorldImpl::setGravity(const vec3& g) {
 }
 
 size_t WorldImpl::bodyCount() const {
-    return static_cast<size_t>(std::count_if(bodies_.begin(), bodies_.end(), [](auto& b) { return !b->dead; }));
+    return static_cast<size_t>(
+        std::count_if(bodies_.begin(), bodies_.end(), [](auto& b) { return !b->dead; }));
 }
 
 size_t WorldImpl::colliderCount() const {
-    return static_cast<size_t>(
-        std::count_if(colliders_.begin(), colliders_.end(), [](auto& c) { return !c->dead && c->placement != Placement::None; }));
+    return static_cast<size_t>(std::count_if(colliders_.begin(), colliders_.end(), [](auto& c) {
+        return !c->dead && c->placement != Placement::None;
+    }));
 }
 
 // ---------------------------------------------------------------- structure
@@ -260,7 +268,8 @@ bool WorldImpl::ensureShape(ColliderEntry& e, bool hull) {
     e.shapeDirty = false;
     e.builtHull = hull;
     if (!buildColliderShape(*e.collider, scale, hull, e, error)) {
-        Log::warning(e.collider->typeName() + " on '" + e.collider->sceneObject().name() + "' has no shape: " + error);
+        Log::warning(e.collider->typeName() + " on '" + e.collider->sceneObject().name() +
+                     "' has no shape: " + error);
         e.shape.reset();
         e.shapeScale = scale;
         return false;
@@ -352,6 +361,22 @@ void WorldImpl::rebuildWatches() {
         c->watch = static_cast<int>(watches_.size());
         watches_.push_back({c->transform, c->seenVersion});
         watchOwners_.push_back({nullptr, c.get()});
+    }
+    seenMoves_ = ~0ull;
+}
+
+// Ray queries test layers as Bullet's group bits; objects changing layer after placement get new ones.
+void WorldImpl::refreshLayerGroups() {
+    seenLayers_ = runtime_.layerChanges();
+    for (auto& c : colliders_)
+        if (!c->dead && c->objectInWorld)
+            if (btBroadphaseProxy* proxy = c->object->getBroadphaseHandle())
+                proxy->m_collisionFilterGroup = groupBit(layerOf(*c));
+    for (auto& b : bodies_) {
+        if (b->dead || !b->inWorld || b->children.empty()) continue;
+        int layers = 0;
+        for (const ColliderEntry* m : b->children) layers |= groupBit(layerOf(*m));
+        if (btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle()) proxy->m_collisionFilterGroup = layers;
     }
 }
 
@@ -531,14 +556,15 @@ void WorldImpl::sync() {
         pushMoves();
         if (!structureDirty_) break;
     }
+    if (runtime_.layerChanges() != seenLayers_) refreshLayerGroups();
     if (haveDead_ && !dispatching()) freeDead();
 }
 
 void WorldImpl::pushMoves() {
-    // The common case, nothing moved since the last look, is one branch-free pass.
-    bool any = false;
-    for (const Watch& w : watches_) any |= w.transform && w.transform->version() != w.seen;
-    if (!any) return;
+    // The common case, nothing moved anywhere since the last look, costs one comparison.
+    const unsigned long long moves = runtime_.transformMoves();
+    if (moves == seenMoves_) return;
+    seenMoves_ = moves;
     moved_.clear();
     for (uint32_t i = 0; i < watches_.size(); ++i) {
         const Watch& w = watches_[i];
@@ -556,8 +582,10 @@ void WorldImpl::pushMoves() {
             if (b.dead || !b.inWorld) continue;
             const btTransform pose = bodyPose(b);
             // A kinematic body keeps its previous pose as the start of this step's sweep.
-            if (b.kinematic) b.rb->setWorldTransform(pose);
-            else b.rb->setCenterOfMassTransform(pose);
+            if (b.kinematic)
+                b.rb->setWorldTransform(pose);
+            else
+                b.rb->setCenterOfMassTransform(pose);
             markSeen(b, b.transform->version());
             touch(b);
             b.moved = true;
@@ -628,8 +656,10 @@ void WorldImpl::step(float dt) {
     for (auto& bp : bodies_) {
         BodyEntry& b = *bp;
         if (b.dead || !b.inWorld || b.kinematic) continue;
-        if (float d = b.body->drag(); d > 0) b.rb->setLinearVelocity(b.rb->getLinearVelocity() / (1 + dt * d));
-        if (float d = b.body->angularDrag(); d > 0) b.rb->setAngularVelocity(b.rb->getAngularVelocity() / (1 + dt * d));
+        if (float d = b.body->drag(); d > 0)
+            b.rb->setLinearVelocity(b.rb->getLinearVelocity() / (1 + dt * d));
+        if (float d = b.body->angularDrag(); d > 0)
+            b.rb->setAngularVelocity(b.rb->getAngularVelocity() / (1 + dt * d));
         b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
     }
     world_.stepSimulation(dt, 0);

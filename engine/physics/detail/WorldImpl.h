@@ -39,9 +39,9 @@ public:
     void colliderRoleChanged(ColliderEntry& e);  // trigger flag, material
     BodyEntry* addBody(RigidBody& b);
     void removeBody(BodyEntry& e);
-    void bodyLayoutChanged(BodyEntry& e);  // kinematic flag
+    void bodyLayoutChanged(BodyEntry& e);    // kinematic flag
     void applyBodyProperties(BodyEntry& e);  // mass, gravity, constraints, material
-    void teleportBody(BodyEntry& e);  // place the body at its transform, with no velocity
+    void teleportBody(BodyEntry& e);         // place the body at its transform, with no velocity
     JointEntry* addJoint(Joint& j);
     void removeJoint(JointEntry& e);
     void jointChanged(JointEntry& e);
@@ -84,6 +84,7 @@ private:
     void placeFollowers(BodyEntry& b);
     void freeDead();
     void rebuildWatches();
+    void refreshLayerGroups();
     template <class Entry>
     void markSeen(Entry& e, unsigned long long version) {
         e.seenVersion = version;
@@ -117,6 +118,9 @@ private:
     std::vector<WatchOwner> watchOwners_;
     std::vector<uint32_t> moved_;
     std::vector<BodyEntry*> touched_;
+    // The runtime's move and layer counts at the last full look.
+    unsigned long long seenMoves_ = ~0ull;
+    unsigned long long seenLayers_ = 0;
     uint32_t nextId_ = 1;
     bool structureDirty_ = false;
     bool haveDead_ = false;

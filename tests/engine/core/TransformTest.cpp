@@ -67,3 +67,30 @@ TEST(Transform, FindsByPathTagTypeAndName) {
     EXPECT_EQ(rt.findAny("Button"), button);
     EXPECT_EQ(rt.findWithTag("MainCanvas"), nullptr);
 }
+
+// A move stops at transforms already dirty, so later moves of an ancestor must still reach the
+// grandchild's world placement and version, and a re-parent onto a shorter chain must not lower it.
+TEST(Transform, AncestorMovesWhileDirtyStillReachDescendants) {
+    Runtime rt{RuntimeOptions{"/nonexistent", 1}};
+    SceneObject* a = rt.createObject("A");
+    SceneObject* b = rt.createObject("B", &a->transform());
+    SceneObject* c = rt.createObject("C", &b->transform());
+    c->transform().setLocalPosition({0, 0, 1});
+    expectNear(c->transform().position(), {0, 0, 1});
+    unsigned long long seen = c->transform().version();
+    const unsigned long long movesBefore = rt.transformMoves();
+    // B is dirty after its first move and nobody reads it in between.
+    b->transform().setLocalPosition({1, 0, 0});
+    a->transform().setLocalPosition({0, 5, 0});
+    EXPECT_GT(rt.transformMoves(), movesBefore);
+    EXPECT_NE(c->transform().version(), seen);
+    seen = c->transform().version();
+    a->transform().setLocalPosition({0, 7, 0});
+    EXPECT_GT(c->transform().version(), seen);
+    expectNear(c->transform().position(), {1, 7, 1});
+
+    seen = c->transform().version();
+    c->transform().setParent(nullptr);
+    EXPECT_GT(c->transform().version(), seen);
+    expectNear(c->transform().position(), {1, 7, 1});
+}

@@ -134,6 +134,25 @@ TEST_F(PhysicsTest, MovedStaticColliderIsPushedBeforeTheNextQuery) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
 
+// Ray masks are tested on Bullet's group bits, which must follow a layer changed after placement,
+// for a static collider and for a body's child shape alike.
+TEST_F(PhysicsTest, LayerChangedAfterPlacementIsWhatRayMasksSee) {
+    SceneObject* post = box("Post", {0, 0, 5}, {1, 1, 1});
+    SceneObject* cart = rt.createObject("Cart");
+    cart->addComponent<RigidBody>()->setUseGravity(false);
+    cart->addComponent<BoxCollider>()->setSize({1, 1, 1});
+    cart->transform().setPosition({0, 3, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 20, 1));
+    ASSERT_TRUE(Physics::raycast({0, 3, 0}, {0, 0, 1}, hit, 20, 1));
+    post->setLayer(4);
+    cart->setLayer(4);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 20, 1));
+    EXPECT_FALSE(Physics::raycast({0, 3, 0}, {0, 0, 1}, hit, 20, 1));
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 20, 1u << 4));
+    EXPECT_TRUE(Physics::raycast({0, 3, 0}, {0, 0, 1}, hit, 20, 1u << 4));
+}
+
 TEST_F(PhysicsTest, HitOnABodyChildNamesTheChildColliderAndTheBodyTransform) {
     SceneObject* root = rt.createObject("Cart");
     auto* rb = root->addComponent<RigidBody>();

@@ -167,6 +167,18 @@ TEST(FrameBuilder, DisabledRenderersAndInactiveObjectsAreNotDrawn) {
     EXPECT_EQ(f.opaque.size(), 1u);
 }
 
+// With no renderer to work out frames and the development view off nothing can show a debug line,
+// so none is kept; with the view on they are.
+TEST(FrameBuilder, HeadlessRunsKeepDebugLinesOnlyWithTheDevelopmentView) {
+    Scene s;
+    RenderWorld& world = s.rt.system<RenderWorld>();
+    Debug::drawLine(vec3(0), vec3(1), Color(1, 0, 0, 1), 5.0f);
+    EXPECT_TRUE(world.debugLines().all().empty());
+    world.setDevelopmentView(true);
+    Debug::drawLine(vec3(0), vec3(1), Color(1, 0, 0, 1), 5.0f);
+    EXPECT_EQ(world.debugLines().all().size(), 1u);
+}
+
 TEST(FrameBuilder, TextAndLinesLiveForTheirFrameOnly) {
     Scene s;
     s.rt.system<NullRenderer>();

@@ -1,0 +1,24 @@
+#include "DrawCallPeak.h"
+
+#include <algorithm>
+
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderWorld.h"
+
+DrawCallPeak::DrawCallPeak(engine::HeadlessHost& host)
+    : world_(host.runtime().system<engine::RenderWorld>()) {
+    host.runtime().system<engine::NullRenderer>();
+    // Before each frame the previous one's statistics are final.
+    host.setBeforeFrame([this](long long) { highest(); });
+}
+
+int DrawCallPeak::highest() const {
+    const engine::RenderStats& s = world_.lastFrameStats();
+    if (s.frame != sampled_) {
+        sampled_ = s.frame;
+        highest_ = std::max(highest_, s.drawCalls);
+    }
+    return highest_;
+}
