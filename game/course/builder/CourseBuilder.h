@@ -18,7 +18,13 @@ using ojson = nlohmann::ordered_json;
 //     "bots": 5,                       computer racers (default 5)
 //     "theme": "day",                  sky and scenery: "day", "sunset", "dusk", "candy", "mint"
 //     "segments": [ {"type": ..., parameters}, ... ],   the course, from the start platform on
-//     "finish": {"approach": 24, "enemies": 8, "boss": false, "basePoint": 50, "plusPoint": 4}
+//     "finish": {"approach": 24, "enemies": 8, "boss": false, "basePoint": 50, "plusPoint": 4},
+//     "online": false,                 a race of two through the room service: no racers in the
+//                                      scene but two start places ("Spawn 1", "Spawn 2", ids 10, 11);
+//                                      the level's screens get id 2
+//     "scene": "New Level Multi",      an online course's scene name (required online)
+//     "uiOverrides": [ ... ],          overrides added to the level's screens, as they stand
+//     "extraObjects": [ ... ]          scene objects added at the end, as they stand
 //   }
 // "finish" describes the end: the finish approach's length, how many of the platform's row of eight
 // enemies take part (the first ones; the others are switched off), whether the boss waits behind
@@ -54,6 +60,8 @@ public:
     static std::string format(const ojson& value);
     // "Level_3" for 3.
     static std::string sceneName(int level);
+    // The scene's file name under scenes/, without ".json": the name without spaces.
+    static std::string fileName(const std::string& sceneName);
 };
 
 }  // namespace course
