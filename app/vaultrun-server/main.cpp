@@ -16,7 +16,7 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 
 // The finish line of the shipped online course ("New Level Multi").
-constexpr float kFinishLineZ = 239;
+constexpr float kFinishLineZ = 217;
 
 void onSignal(int) {
     gStop = 1;
@@ -30,7 +30,7 @@ const char* kHelp =
     "  --max-rooms N      rooms at once (default 256)\n"
     "  --allow-template T a template clients may create on the others' devices (repeatable;\n"
     "                     default RacerOnline, the online racer)\n"
-    "  --finish-z Z       where the course's finish line lies along z (default 239); finishes\n"
+    "  --finish-z Z       where the course's finish line lies along z (default 217); finishes\n"
     "                     from racers far from it, or sooner than top speed allows, are refused\n"
     "  --help             this text\n"
     "Games connect with the environment variable VAULTRUN_SERVER=HOST:PORT.\n";

@@ -21,6 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kLevel = "New Level Multi";
+constexpr double kLingerSeconds = 3;
 
 // What the room service answers that the run waits on.
 struct Answers : engine::net::NetworkCallbacks {
@@ -97,16 +98,15 @@ bool OnlineRun::run(const OnlineRunOptions& options, nlohmann::ordered_json& rep
         }
         if (race)
             for (int id : race->agreedOrder()) {
-                std::string name;
-                for (const auto& r : racers)
-                    if (r["id"] == id) name = r["name"];
-                report["order"].push_back({{"id", id}, {"name", name}});
+                report["order"].push_back({{"id", id}, {"name", race->nameOf(id)}});
             }
         report["racers"] = racers;
         report["log"] = nlohmann::ordered_json::array();
         for (const auto& e : engine::Log::entries())
             if (e.text.rfind("Online race:", 0) == 0 || e.text.rfind("Network:", 0) == 0)
                 report["log"].push_back(e.text);
+        // A moment more in the room, so the other game's report still sees this racer.
+        frameUntil([] { return false; }, kLingerSeconds);
         service.removeCallbackTarget(&answers);
         service.disconnect();
         return true;

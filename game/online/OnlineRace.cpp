@@ -106,6 +106,7 @@ void OnlineRace::onRaceResult(const std::vector<int>& order, int players) {
 }
 
 void OnlineRace::onFinishRefused(const std::string& reason) {
+    refused_ = true;
     say("The server did not accept this finish: " + reason);
 }
 
@@ -119,6 +120,11 @@ void OnlineRace::adoptRacers() {
     for (engine::SceneObject* racer : runtime().findAllWithTag("Player")) {
         auto* view = racer->getComponent<engine::net::NetworkView>();
         if (!view) continue;
+        // Once only: a racer that finished leaves the running list and must not come back to it.
+        std::erase_if(adopted_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
+        if (std::any_of(adopted_.begin(), adopted_.end(), [&](const auto& r) { return r.get() == racer; }))
+            continue;
+        adopted_.emplace_back(racer);
         if (standings) standings->addNewPlayer(racer);
         if (view->isMine()) {
             auto* control = racer->getComponent<PlayerControl>();
@@ -149,6 +155,8 @@ void OnlineRace::watchFinish() {
 
 bool OnlineRace::won() const {
     if (!order_.empty()) return order_.front() == service().localActor();
+    // A finish the referee refused wins nothing.
+    if (refused_) return false;
     engine::SceneObject* local = MyPlayer::localRacer(runtime());
     auto* timer = local ? local->getComponent<HandleClassement>() : nullptr;
     return timer && timer->finalPlace == 1;

@@ -51,6 +51,8 @@ public:
     const std::vector<int>& agreedOrder() const { return order_; }
     bool cardShown() const { return cardShown_; }
     std::string standingsText() const;
+    // A player's name as the room knows it ("Opponent" for one that never sent its name).
+    std::string nameOf(int actor) const;
     bool won() const;
 
     void onPlayerEnteredRoom(int actor) override;
@@ -72,7 +74,6 @@ private:
     void adoptRacers();
     void watchFinish();
     void showCard();
-    std::string nameOf(int actor) const;
 
     bool ready_ = false;
     bool started_ = false;
@@ -87,7 +88,9 @@ private:
     bool listening_ = false;
     bool cardShown_ = false;
     bool opponentLeft_ = false;
+    bool refused_ = false;
     int players_ = 0;
     std::vector<int> order_;
     std::vector<std::pair<int, std::string>> names_;
+    std::vector<engine::Ref<engine::SceneObject>> adopted_;
 };
