@@ -81,7 +81,9 @@ void OnlineRace::onPlayerEnteredRoom(int) {
 void OnlineRace::onPlayerLeftRoom(int actor) {
     opponentLeft_ = true;
     std::string who = nameOf(actor);
-    if (started_)
+    if (reported_)
+        say(cardShown_ ? "" : who + " left the room");
+    else if (started_)
         say(who + " left the race. Run on to the finish!");
     else
         say(who + " left. Waiting for an opponent...");
