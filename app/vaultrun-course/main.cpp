@@ -21,7 +21,8 @@ const char* const kHelp = R"(Usage: vaultrun-course COMMAND [options]
 
 Commands:
   build FILE        build the level scene of one course description and print it
-  build-all         build every content/courses/*.json into content/scenes/Level_N.json
+  build-all         build every content/courses/*.json into content/scenes/ (Level_N.json, or the
+                    online course's scene)
   check             exit 1 (listing the files) when a committed scene differs from what its
                     description builds
   --help, -h        this text
@@ -48,7 +49,7 @@ bool readText(const fs::path& file, std::string& out) {
 }
 
 // The scene text of one description file, or false with the reason.
-bool buildFile(const fs::path& file, std::string& text, int& level, std::string& error) {
+bool buildFile(const fs::path& file, std::string& text, std::string& sceneFile, std::string& error) {
     std::string source;
     if (!readText(file, source)) {
         error = file.string() + ": cannot read";
@@ -64,7 +65,7 @@ bool buildFile(const fs::path& file, std::string& text, int& level, std::string&
         error = file.string() + ": " + error;
         return false;
     }
-    level = description["level"].get<int>();
+    sceneFile = course::CourseBuilder::fileName(scene["name"].get<std::string>());
     text = course::CourseBuilder::format(scene);
     return true;
 }
@@ -83,10 +84,9 @@ int buildAll(const fs::path& content, bool checkOnly) {
     if (files.empty()) return fail(1, "no course descriptions in " + (content / "courses").string());
     int differing = 0;
     for (const auto& file : files) {
-        std::string text, error, old;
-        int level = 0;
-        if (!buildFile(file, text, level, error)) return fail(1, error);
-        fs::path out = content / "scenes" / (course::CourseBuilder::sceneName(level) + ".json");
+        std::string text, error, old, sceneFile;
+        if (!buildFile(file, text, sceneFile, error)) return fail(1, error);
+        fs::path out = content / "scenes" / (sceneFile + ".json");
         if (checkOnly) {
             if (!readText(out, old) || old != text) {
                 std::cout << out.string() << " differs from " << file.filename().string() << "\n";
@@ -127,9 +127,8 @@ int main(int argc, char** argv) {
     if (contentDir.empty()) contentDir = engine::defaultContentDir();
     if (command == "build") {
         if (file.empty()) return fail(2, "build needs a course description file");
-        std::string text, error;
-        int level = 0;
-        if (!buildFile(file, text, level, error)) return fail(1, error);
+        std::string text, error, sceneFile;
+        if (!buildFile(file, text, sceneFile, error)) return fail(1, error);
         std::cout << text;
         return 0;
     }

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/Protocol.h"
 #include "engine/net/RoomServer.h"
 #include "engine/net/ServerAddress.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
+
+// The finish line of the shipped online course ("New Level Multi").
+constexpr float kFinishLineZ = 217;
 
 void onSignal(int) {
     gStop = 1;
@@ -24,6 +28,10 @@ const char* kHelp =
     "  --port N           UDP port (default 7777; 0 picks a free one)\n"
     "  --max-clients N    connections at once (default 64)\n"
     "  --max-rooms N      rooms at once (default 256)\n"
+    "  --allow-template T a template clients may create on the others' devices (repeatable;\n"
+    "                     default RacerOnline, the online racer)\n"
+    "  --finish-z Z       where the course's finish line lies along z (default 217); finishes\n"
+    "                     from racers far from it, or sooner than top speed allows, are refused\n"
     "  --help             this text\n"
     "Games connect with the environment variable VAULTRUN_SERVER=HOST:PORT.\n";
 
@@ -47,6 +55,8 @@ int usage(const std::string& reason) {
 int run(const std::vector<std::string>& args) {
     engine::net::RoomServerOptions options;
     options.port = engine::net::ServerAddress::kDefaultPort;
+    options.finishLineZ = kFinishLineZ;
+    bool templatesNamed = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -68,6 +78,16 @@ int run(const std::vector<std::string>& args) {
         } else if (a == "--max-rooms") {
             if (!readNumber(value, 1, 100000, n)) return usage("--max-rooms needs a number from 1 to 100000");
             options.maxRooms = static_cast<size_t>(n);
+        } else if (a == "--allow-template") {
+            if (!engine::net::protocol::validTemplateName(value))
+                return usage("--allow-template needs a template name under templates/");
+            if (!templatesNamed) options.allowedTemplates.clear();
+            templatesNamed = true;
+            options.allowedTemplates.push_back(value);
+        } else if (a == "--finish-z") {
+            if (!readNumber(value, 0, 100000, n))
+                return usage("--finish-z needs a whole number from 0 to 100000");
+            options.finishLineZ = static_cast<float>(n);
         } else {
             return usage("unknown option " + a);
         }

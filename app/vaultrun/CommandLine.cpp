@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -26,7 +27,13 @@ const Option kOptions[] = {
     {"--pretty", false, false, true},      {"--autopilot", false, false, true},
     {"--json", false, false, true},        {"--max-seconds", true, false, true},
     {"--linger", true, false, true},       {"--pilot", true, false, true},
+    {"--online", true, false, true},       {"--room", true, false, true},
+    {"--realtime", false, false, true},
 };
+// What an online race takes besides --headless.
+const char* const kOnlineOptions[] = {"--online",      "--room",     "--realtime",  "--pilot",
+                                      "--json",        "--pretty",   "--autopilot", "--max-seconds",
+                                      "--content-dir", "--data-dir", "--seed"};
 
 // Options of a race (--level) and the scenario options a race has no use for.
 const char* const kRaceOnly[] = {"--autopilot", "--pilot", "--json", "--max-seconds", "--linger"};
@@ -128,6 +135,12 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 error = "--pilot needs none, bot or expert, not '" + v + "'";
                 return false;
             }
+        } else if (name == "--online") {
+            c.online = v;
+        } else if (name == "--room") {
+            c.room = v;
+        } else if (name == "--realtime") {
+            c.realtime = true;
         } else if (name == "--json")
             c.json = true;
         else if (name == "--max-seconds" || name == "--linger") {
@@ -194,6 +207,30 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 error = std::string(o.name) + " needs --headless";
                 return false;
             }
+    if (!c.online.empty() || seen.count("--room") || seen.count("--realtime")) {
+        if (c.online.empty()) {
+            error = "--room and --realtime race online: add --online HOST:PORT";
+            return false;
+        }
+        if (c.pilot == Pilot::Expert) {
+            error = "--pilot expert plans offline courses only; online, give --pilot bot or none";
+            return false;
+        }
+        for (const auto& s : seen)
+            if (s != "--headless" &&
+                std::find_if(std::begin(kOnlineOptions), std::end(kOnlineOptions),
+                             [&](const char* o) { return s == o; }) == std::end(kOnlineOptions)) {
+                error = "--online races against another game; drop " + s;
+                return false;
+            }
+        if (!c.realtime) {
+            error = "--online runs against another game's clock: add --realtime";
+            return false;
+        }
+        c.mode = Mode::Online;
+        out = c;
+        return true;
+    }
     if (!c.sceneFile.empty() && !c.sceneName.empty()) {
         error = "give --scene-file or --scene, not both";
         return false;
@@ -292,6 +329,14 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
   --dump SPEC             report a value after the last frame (repeatable; also in races)
   --trace SPEC            report a value after every frame (repeatable; in races from the touch)
   --pretty                indent the JSON output
+  --online HOST:PORT      race one other player through the room server at HOST:PORT: join the room
+                          of --room NAME (created when it is not there; without --room any open
+                          room, else a new one), press READY, race; needs --realtime (frames follow
+                          the real clock, as the server's checks do); with --json prints
+                          {"mode": "online", "room", "result": "victory"|"defeat"|"timeout"|"error",
+                           "finalTime", "me", "order": [{"id", "name"}, ...] (the server's agreed
+                           order), "racers": [{"name", "mine", "z", "finished"}, ...], "log"}
+  --pilot bot|none        (online) steer by the bots' rules, or not at all (--autopilot is "bot")
 
 Everywhere:
   --content-dir DIR       content folder (default: the shipped content/ or $VAULTRUN_CONTENT_DIR)

@@ -7,7 +7,7 @@
 // The game executable's arguments. Parsing checks the shape of every option (values, numbers,
 // combinations, value names); whether files and folders exist is checked by the caller.
 struct CommandLine {
-    enum class Mode { Window, Screenshot, Headless, Level, RunnerCourse, CheckContent, Help };
+    enum class Mode { Window, Screenshot, Headless, Level, RunnerCourse, Online, CheckContent, Help };
 
     Mode mode = Mode::Window;
     std::string sceneFile;   // --scene-file
@@ -29,6 +29,10 @@ struct CommandLine {
     bool json = false;
     double maxSeconds = 300;
     double linger = 0;
+    // Online races (--online)
+    std::string online;  // HOST:PORT of the room server
+    std::string room;    // the room to join, or to create when it is not there; empty: any room
+    bool realtime = false;
 
     static constexpr long long kDefaultFrames = 120;
 

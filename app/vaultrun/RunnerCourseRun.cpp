@@ -7,7 +7,8 @@
 #include "engine/core/Time.h"
 #include "game/racer/RunnerTestRecorder.h"
 
-bool RunnerCourseRun::run(const RunnerCourseOptions& options, nlohmann::ordered_json& report, std::string& error) {
+bool RunnerCourseRun::run(const RunnerCourseOptions& options, nlohmann::ordered_json& report,
+                          std::string& error) {
     engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
     runtime.makeCurrent();
     engine::HeadlessHost host(runtime);
@@ -15,7 +16,8 @@ bool RunnerCourseRun::run(const RunnerCourseOptions& options, nlohmann::ordered_
     if (!runtime.loadSceneNow(listed ? listed->path : options.scene, error)) return false;
     const RunnerTestRecorder* recorder = runtime.findObjectOfType<RunnerTestRecorder>();
     if (!recorder) {
-        error = "scene '" + options.scene + "' has no runner test recorder; --json reports a runner course, or a race with --level";
+        error = "scene '" + options.scene +
+                "' has no runner test recorder; --json reports a runner course, or a race with --level";
         return false;
     }
     const long long frameCap = static_cast<long long>(options.seconds * 60) + 1;

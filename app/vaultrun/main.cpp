@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "HeadlessRace.h"
+#include "OnlineRun.h"
 #include "RunnerCourseRun.h"
 #include "Startup.h"
 #include "engine/core/ContentCheck.h"
@@ -133,6 +134,30 @@ int runRace(const CommandLine& cl) {
     return 0;
 }
 
+int runOnline(const CommandLine& cl) {
+    OnlineRunOptions options;
+    options.server = cl.online;
+    options.room = cl.room;
+    options.autopilot = cl.pilot == CommandLine::Pilot::Bot;
+    options.maxSeconds = cl.maxSeconds;
+    options.seed = cl.seed.value_or(options.seed);
+    options.contentDir = cl.contentDir;
+    engine::Log::setEcho(false);
+    nlohmann::ordered_json report;
+    std::string error;
+    if (!OnlineRun::run(options, report, error)) return fail(1, error);
+    if (cl.json) {
+        std::cout << report.dump(cl.pretty ? 2 : -1, ' ', false, json::error_handler_t::replace) << std::endl;
+    } else {
+        std::cout << "online race in room " << report["room"].get<std::string>() << ": "
+                  << report["result"].get<std::string>() << "\n";
+        int place = 0;
+        for (const auto& o : report["order"])
+            std::cout << "  " << ++place << ". " << o["name"].get<std::string>() << "\n";
+    }
+    return 0;
+}
+
 int runRunnerCourse(const CommandLine& cl) {
     RunnerCourseOptions options;
     options.scene = cl.sceneName;
@@ -187,6 +212,8 @@ int run(int argc, char** argv) {
             return runRace(cl);
         case CommandLine::Mode::RunnerCourse:
             return runRunnerCourse(cl);
+        case CommandLine::Mode::Online:
+            return runOnline(cl);
         case CommandLine::Mode::Help:
             break;
     }

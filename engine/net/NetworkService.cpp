@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkSystem.h"
+#include "engine/net/Protocol.h"
 
 namespace engine::net {
 
@@ -20,6 +21,36 @@ bool NetworkService::setOfflineMode(bool on) {
     }
     offlineMode_ = on;
     return true;
+}
+
+namespace {
+std::string bareTemplate(const std::string& name) {
+    return name.rfind("templates/", 0) == 0 ? name.substr(10) : name;
+}
+}  // namespace
+
+void NetworkService::setPlayerName(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        auto u = static_cast<unsigned char>(name[i]);
+        size_t len = u < 0x80 ? 1 : u >= 0xf0 ? 4 : u >= 0xe0 ? 3 : 2;
+        std::string ch = name.substr(i, len);
+        i += len;
+        if (!protocol::validText(ch)) continue;
+        if (out.size() + ch.size() > protocol::kMaxPlayerNameLength) break;
+        out += ch;
+    }
+    playerName_ = out;
+}
+
+void NetworkService::allowRemoteTemplate(const std::string& name) {
+    std::string bare = bareTemplate(name);
+    if (!bare.empty() && !remoteTemplateAllowed(bare)) allowedRemote_.push_back(bare);
+}
+
+bool NetworkService::remoteTemplateAllowed(const std::string& name) const {
+    return std::find(allowedRemote_.begin(), allowedRemote_.end(), bareTemplate(name)) !=
+           allowedRemote_.end();
 }
 
 void NetworkService::addCallbackTarget(NetworkCallbacks* target, LivenessPtr liveness) {

@@ -18,9 +18,10 @@ namespace engine::net {
 // Who owns a networked object and which of its owner's objects it is. While the service creates an
 // object (NetworkService::creatingView) the object's NetworkView takes its identity from here.
 struct ViewIdentity {
-    int owner = 0;         // the owning client's number in the room service; 0 offline
-    long long number = 0;  // the owner's running number of the object; 0 offline
-    bool mine = true;      // whether this device drives the object
+    int owner = 0;          // the owning client's number in the room service; 0 offline
+    long long number = 0;   // the owner's running number of the object; 0 offline
+    bool mine = true;       // whether this device drives the object
+    std::string ownerName;  // the owner's player name, as it came with the object
 };
 
 // One room as the lobby lists it.
@@ -47,6 +48,17 @@ public:
     virtual void onJoinRandomFailed(short returnCode, const std::string& message) {}
     virtual void onLeftRoom() {}
     virtual void onDisconnected(const std::string& cause) {}
+    // Another player came into or went out of this client's room (left, or its connection dropped).
+    virtual void onPlayerEnteredRoom(int actor) {}
+    virtual void onPlayerLeftRoom(int actor) {}
+    // A player of the room (maybe this one) said it is ready to race.
+    virtual void onPlayerReady(int actor) {}
+    // Every player of the full room is ready: the race starts this many real seconds from now.
+    virtual void onRaceStartAt(double secondsFromNow) {}
+    // The server's order of the race so far (client numbers, first first) in a room of `players`.
+    virtual void onRaceResult(const std::vector<int>& order, int players) {}
+    // The server did not accept this client's finish.
+    virtual void onFinishRefused(const std::string& reason) {}
 };
 
 // The room service as the game sees it: connection, lobby, rooms of a few players, level loads that the
@@ -99,6 +111,22 @@ public:
     virtual SceneObject* instantiate(const std::string& templateName, const vec3& position,
                                      const quat& rotation, int group = 0) = 0;
 
+    // ----- the race of a room (online only; false when nothing was sent) -----
+    // This player is ready; the server names the start once the full room is.
+    virtual bool sendReady() { return false; }
+    // This player's racer crossed the finish line after `seconds` of race.
+    virtual bool reportFinish(double seconds) { return false; }
+    // This client's number in the room service (0 offline or before the welcome).
+    virtual int localActor() const { return 0; }
+
+    // The name sent with this player's objects: valid text, at most 24 bytes (cut at a character).
+    const std::string& playerName() const { return playerName_; }
+    void setPlayerName(const std::string& name);
+    // Templates this client creates when the network asks for them; every other is refused, whatever
+    // a peer sends. Bare names ("RacerOnline").
+    void allowRemoteTemplate(const std::string& name);
+    bool remoteTemplateAllowed(const std::string& name) const;
+
     // The identity of the networked object being created right now, if any (see NetworkView).
     const std::optional<ViewIdentity>& creatingView() const { return creatingView_; }
 
@@ -136,6 +164,8 @@ private:
     bool offlineMode_ = false;
     bool syncScene_ = false;
     std::string gameVersion_;
+    std::string playerName_;
+    std::vector<std::string> allowedRemote_;
     std::optional<ViewIdentity> creatingView_;
     std::vector<Target> targets_;
     std::vector<std::function<void(NetworkCallbacks&)>> answers_;

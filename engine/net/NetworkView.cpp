@@ -1,5 +1,6 @@
 #include "engine/net/NetworkView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/FieldCodecs.h"
@@ -12,7 +13,8 @@
 namespace engine::net {
 
 void NetworkView::describe(Fields& f) {
-    f.field("syncPose", syncPose).field("smoothing", smoothing).field("snapDistance", snapDistance);
+    f.field("syncPose", syncPose).field("interpolationDelay", interpolationDelay);
+    f.field("extrapolationLimit", extrapolationLimit).field("snapDistance", snapDistance);
     f.property("isMine", [this] { return json(isMine()); });
     f.property("ownerActor", [this] { return json(ownerActor()); });
 }
@@ -67,27 +69,57 @@ protocol::Pose NetworkView::currentPose() const {
     p.rotation[1] = rot.x;
     p.rotation[2] = rot.y;
     p.rotation[3] = rot.z;
+    for (int i = 0; i < protocol::kAnimValues; ++i) p.anim[i] = sendAnim[i];
     return p;
 }
 
 void NetworkView::applyRemotePose(const protocol::Pose& pose) {
     if (isMine()) return;
-    targetPosition_ = vec3(pose.position[0], pose.position[1], pose.position[2]);
+    Sample sample;
+    sample.at = clock_;
+    sample.position = vec3(pose.position[0], pose.position[1], pose.position[2]);
     quat q(pose.rotation[0], pose.rotation[1], pose.rotation[2], pose.rotation[3]);
     float len = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
-    targetRotation_ = len > 1e-6f ? quat(q.w / len, q.x / len, q.y / len, q.z / len) : quat(1, 0, 0, 0);
-    if (!hasTarget_ || glm::distance(transform().position(), targetPosition_) > snapDistance)
-        transform().setPositionAndRotation(targetPosition_, targetRotation_);
-    hasTarget_ = true;
+    sample.rotation = len > 1e-6f && std::isfinite(len) ? quat(q.w / len, q.x / len, q.y / len, q.z / len)
+                                                        : quat(1, 0, 0, 0);
+    sample.velocity = vec3(pose.velocity[0], pose.velocity[1], pose.velocity[2]);
+    for (int i = 0; i < protocol::kAnimValues; ++i) remoteAnim_[i] = pose.anim[i];
+    // Two poses in one frame: the later one stands.
+    if (!buffer_.empty() && buffer_.back().at >= sample.at)
+        buffer_.back() = sample;
+    else
+        buffer_.push_back(sample);
+    if (buffer_.size() > kBufferSize) buffer_.erase(buffer_.begin());
+    if (buffer_.size() == 1 || glm::distance(transform().position(), sample.position) > snapDistance) {
+        // A far jump (a revive, the first pose) is taken at once, and the older poses are history.
+        buffer_.assign(1, sample);
+        transform().setPositionAndRotation(sample.position, sample.rotation);
+    }
 }
 
 void NetworkView::onUpdate() {
-    if (!syncPose || isMine() || !hasTarget_) return;
+    clock_ += runtime().timeState().unscaledDeltaTime;
+    if (!syncPose || isMine() || buffer_.empty()) return;
     // Movement code on the copy may switch the body back to dynamic; the owner's poses rule here.
     holdStill();
-    float k = 1.0f - std::exp(-smoothing * runtime().timeState().unscaledDeltaTime);
-    vec3 pos = glm::mix(transform().position(), targetPosition_, k);
-    quat rot = glm::slerp(transform().rotation(), targetRotation_, k);
+    double renderAt = clock_ - interpolationDelay;
+    const Sample& last = buffer_.back();
+    vec3 pos;
+    quat rot;
+    if (renderAt >= last.at || buffer_.size() == 1) {
+        double ahead = std::clamp(renderAt - last.at, 0.0, static_cast<double>(extrapolationLimit));
+        pos = last.position + last.velocity * static_cast<float>(ahead);
+        rot = last.rotation;
+    } else {
+        size_t i = 1;
+        while (i + 1 < buffer_.size() && buffer_[i].at < renderAt) ++i;
+        const Sample& a = buffer_[i - 1];
+        const Sample& b = buffer_[i];
+        double span = b.at - a.at;
+        float t = span > 1e-6 ? static_cast<float>(std::clamp((renderAt - a.at) / span, 0.0, 1.0)) : 1.0f;
+        pos = glm::mix(a.position, b.position, t);
+        rot = glm::slerp(a.rotation, b.rotation, t);
+    }
     transform().setPositionAndRotation(pos, rot);
 }
 

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"
@@ -77,6 +79,8 @@ bool OnlineNetworkService::connectUsingSettings() {
     }
     enet_peer_timeout(peer_, kTimeoutLimit, kTimeoutMinimum, kTimeoutMaximum);
     link_ = Link::Connecting;
+    connectDeadline_ = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<long long>(connectTimeoutSeconds * 1000));
     Log::info("Network: connecting to " + address->toString());
     return true;
 }
@@ -107,7 +111,8 @@ void OnlineNetworkService::send(Kind kind, json fields, bool reliable) {
     std::vector<uint8_t> bytes = encode(kind, std::move(fields));
     ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
                                        reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    if (p && enet_peer_send(peer_, reliable ? kReliableChannel : kStateChannel, p) != 0) enet_packet_destroy(p);
+    if (p && enet_peer_send(peer_, reliable ? kReliableChannel : kStateChannel, p) != 0)
+        enet_packet_destroy(p);
 }
 
 bool OnlineNetworkService::sendRawUnchecked(const std::vector<uint8_t>& bytes) {
@@ -137,7 +142,9 @@ bool OnlineNetworkService::createRoom(const std::string& name, int maxPlayers) {
         return false;
     }
     if (!validRoomName(name)) {
-        post([](NetworkCallbacks& c) { c.onCreateRoomFailed(kInvalidRequest, "room name too long or not printable"); });
+        post([](NetworkCallbacks& c) {
+            c.onCreateRoomFailed(kInvalidRequest, "room name too long or not printable");
+        });
         return false;
     }
     send(Kind::CreateRoom, {{"name", name}, {"max", std::max(0, std::min(maxPlayers, 255))}});
@@ -206,8 +213,10 @@ bool OnlineNetworkService::loadLevel(const std::string& sceneName) {
     if (!online() || !room_) return OfflineNetworkService::loadLevel(sceneName);
     if (!runtime().sceneByName(sceneName)) return requestSceneLoad(sceneName);  // logs the unknown scene
     if (isMasterClient() && automaticallySyncScene()) {
-        if (validSceneName(sceneName)) send(Kind::LoadLevel, {{"scene", sceneName}});
-        else Log::warning("Network: scene name '" + sceneName + "' cannot be sent to the room");
+        if (validSceneName(sceneName))
+            send(Kind::LoadLevel, {{"scene", sceneName}});
+        else
+            Log::warning("Network: scene name '" + sceneName + "' cannot be sent to the room");
     }
     return requestSceneLoad(sceneName);
 }
@@ -221,13 +230,14 @@ bool OnlineNetworkService::loadLevel(int buildIndex) {
 
 SceneObject* OnlineNetworkService::instantiate(const std::string& templateName, const vec3& position,
                                                const quat& rotation, int group) {
-    if (!online() || !room_) return OfflineNetworkService::instantiate(templateName, position, rotation, group);
+    if (!online() || !room_)
+        return OfflineNetworkService::instantiate(templateName, position, rotation, group);
     if (!validTemplateName(templateName)) {
         Log::error("Network: '" + templateName + "' cannot name a networked template");
         return nullptr;
     }
     long long number = nextNumber_;
-    setCreatingView(ViewIdentity{actor_, number, true});
+    setCreatingView(ViewIdentity{actor_, number, true, playerName()});
     SceneObject* o = runtime().instantiate(networkTemplatePath(templateName), position, rotation);
     setCreatingView(std::nullopt);
     if (!o) return nullptr;
@@ -241,15 +251,37 @@ SceneObject* OnlineNetworkService::instantiate(const std::string& templateName, 
     pose.rotation[3] = rotation.z;
     json fields = poseToJson(pose);
     fields.erase("vel");
+    fields.erase("anim");
     fields["n"] = number;
     fields["tpl"] = templateName;
     fields["group"] = std::max(0, std::min(group, 255));
+    fields["name"] = playerName();
     send(Kind::Instantiate, fields);
     return o;
 }
 
+bool OnlineNetworkService::sendReady() {
+    if (!online() || !room_ || link_ != Link::Welcomed) return false;
+    send(Kind::Ready);
+    return true;
+}
+
+bool OnlineNetworkService::reportFinish(double seconds) {
+    if (!online() || !room_ || link_ != Link::Welcomed) return false;
+    double ms = std::clamp(seconds * 1000.0, 0.0, static_cast<double>(kMaxRaceMs));
+    send(Kind::Finish, {{"ms", static_cast<long long>(ms)}});
+    return true;
+}
+
 void OnlineNetworkService::poll() {
     if (!host_) return;
+    // ENet keeps trying for much longer; a player waiting on "Connecting..." should hear sooner.
+    if (link_ == Link::Connecting && std::chrono::steady_clock::now() > connectDeadline_) {
+        Log::warning("Network: could not reach the server");
+        closeLink();
+        post([](NetworkCallbacks& c) { c.onDisconnected("could not reach the server"); });
+        return;
+    }
     ENetEvent event;
     for (int i = 0; i < kMaxEventsPerPoll && host_ && enet_host_service(host_, &event, 0) > 0; ++i) {
         switch (event.type) {
@@ -257,7 +289,8 @@ void OnlineNetworkService::poll() {
                 send(Kind::Hello, {{"v", gameVersion()}});
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
-                std::string cause = link_ == Link::Connecting ? "could not reach the server" : "connection lost";
+                std::string cause =
+                    link_ == Link::Connecting ? "could not reach the server" : "connection lost";
                 Log::warning("Network: " + cause);
                 removeAllRemoteObjects();
                 closeLink();
@@ -276,7 +309,8 @@ void OnlineNetworkService::poll() {
                 handle(*m);
                 break;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     sendPoses();
@@ -305,7 +339,9 @@ void OnlineNetworkService::handle(const Message& m) {
             post([reason](NetworkCallbacks& c) { c.onDisconnected(reason); });
             break;
         }
-        case Kind::LobbyJoined: post([](NetworkCallbacks& c) { c.onJoinedLobby(); }); break;
+        case Kind::LobbyJoined:
+            post([](NetworkCallbacks& c) { c.onJoinedLobby(); });
+            break;
         case Kind::RoomList: {
             std::vector<RoomInfo> rooms;
             for (const json& r : b["rooms"])
@@ -313,26 +349,69 @@ void OnlineNetworkService::handle(const Message& m) {
             post([rooms](NetworkCallbacks& c) { c.onRoomListUpdate(rooms); });
             break;
         }
-        case Kind::Joined: enterRoom(b); break;
+        case Kind::Joined:
+            enterRoom(b);
+            break;
         case Kind::RequestFailed: {
             auto code = static_cast<short>(b["code"].get<int>());
             std::string msg = b["msg"].get<std::string>();
             switch (static_cast<Operation>(b["op"].get<int>())) {
-                case Operation::Create: post([code, msg](NetworkCallbacks& c) { c.onCreateRoomFailed(code, msg); }); break;
-                case Operation::Join: post([code, msg](NetworkCallbacks& c) { c.onJoinRoomFailed(code, msg); }); break;
-                case Operation::JoinRandom: post([code, msg](NetworkCallbacks& c) { c.onJoinRandomFailed(code, msg); }); break;
+                case Operation::Create:
+                    post([code, msg](NetworkCallbacks& c) { c.onCreateRoomFailed(code, msg); });
+                    break;
+                case Operation::Join:
+                    post([code, msg](NetworkCallbacks& c) { c.onJoinRoomFailed(code, msg); });
+                    break;
+                case Operation::JoinRandom:
+                    post([code, msg](NetworkCallbacks& c) { c.onJoinRandomFailed(code, msg); });
+                    break;
             }
             break;
         }
-        case Kind::PlayerEntered:
-            if (room_) room_->playerCount = b["count"].get<int>();
+        case Kind::PlayerEntered: {
+            if (!room_) break;
+            room_->playerCount = b["count"].get<int>();
+            int id = b["id"].get<int>();
+            post([id](NetworkCallbacks& c) { c.onPlayerEnteredRoom(id); });
             break;
-        case Kind::PlayerLeft:
+        }
+        case Kind::PlayerLeft: {
             if (!room_) break;
             room_->playerCount = b["count"].get<int>();
             master_ = b["master"].get<int>();
-            removeObjectsOf(b["id"].get<int>());
+            int id = b["id"].get<int>();
+            removeObjectsOf(id);
+            post([id](NetworkCallbacks& c) { c.onPlayerLeftRoom(id); });
             break;
+        }
+        case Kind::PlayerReady: {
+            if (!room_) break;
+            int id = b["id"].get<int>();
+            post([id](NetworkCallbacks& c) { c.onPlayerReady(id); });
+            break;
+        }
+        case Kind::StartAt: {
+            if (!room_) break;
+            // The server's delay less the half round trip it took to get here.
+            double seconds = b["in"].get<int>() / 1000.0 - (peer_ ? peer_->roundTripTime / 2000.0 : 0.0);
+            seconds = std::max(0.0, seconds);
+            post([seconds](NetworkCallbacks& c) { c.onRaceStartAt(seconds); });
+            break;
+        }
+        case Kind::Result: {
+            if (!room_) break;
+            std::vector<int> order;
+            for (const json& id : b["order"]) order.push_back(id.get<int>());
+            int players = b["count"].get<int>();
+            post([order, players](NetworkCallbacks& c) { c.onRaceResult(order, players); });
+            break;
+        }
+        case Kind::FinishRefused: {
+            std::string reason = b["reason"].get<std::string>();
+            Log::warning("Network: the server refused this finish: " + reason);
+            post([reason](NetworkCallbacks& c) { c.onFinishRefused(reason); });
+            break;
+        }
         case Kind::Left:
             room_.reset();
             master_ = 0;
@@ -356,10 +435,13 @@ void OnlineNetworkService::handle(const Message& m) {
         case Kind::Spawn:
         case Kind::RemoteState:
             if (!room_) break;
-            if (holding_) held_.push_back(m);
-            else handleObject(m);
+            if (holding_)
+                held_.push_back(m);
+            else
+                handleObject(m);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -374,8 +456,10 @@ void OnlineNetworkService::enterRoom(const json& b) {
     // A room that already plays a level takes a newcomer there.
     std::string scene = b["scene"].get<std::string>();
     if (!scene.empty() && automaticallySyncScene() && master_ != actor_) {
-        if (runtime().sceneByName(scene)) requestSceneLoad(scene);
-        else Log::warning("Network: the room plays '" + scene + "', which this build does not have");
+        if (runtime().sceneByName(scene))
+            requestSceneLoad(scene);
+        else
+            Log::warning("Network: the room plays '" + scene + "', which this build does not have");
     }
 }
 
@@ -386,15 +470,17 @@ void OnlineNetworkService::handleObject(const Message& m) {
     if (m.kind == Kind::Spawn) {
         if (auto it = remoteObjects_.find(key); it != remoteObjects_.end() && it->second) return;
         std::string tpl = b["tpl"].get<std::string>();
-        if (!validTemplateName(tpl)) {
+        // Whatever the room's master or the server says, only what this game expects is built.
+        if (!validTemplateName(tpl) || !remoteTemplateAllowed(tpl)) {
             ++dropped_;
-            Log::warning("Network: dropped a spawn of '" + tpl + "'");
+            Log::warning("Network: dropped a spawn of '" + tpl + "', which is not allowed");
             return;
         }
         Pose p = poseFromJson(b);
-        setCreatingView(ViewIdentity{key.first, key.second, false});
-        SceneObject* o = runtime().instantiate(networkTemplatePath(tpl), vec3(p.position[0], p.position[1], p.position[2]),
-                                               quat(p.rotation[0], p.rotation[1], p.rotation[2], p.rotation[3]));
+        setCreatingView(ViewIdentity{key.first, key.second, false, b["name"].get<std::string>()});
+        SceneObject* o =
+            runtime().instantiate(networkTemplatePath(tpl), vec3(p.position[0], p.position[1], p.position[2]),
+                                  quat(p.rotation[0], p.rotation[1], p.rotation[2], p.rotation[3]));
         setCreatingView(std::nullopt);
         if (!o) {
             Log::warning("Network: cannot create '" + tpl + "' for player " + std::to_string(key.first));

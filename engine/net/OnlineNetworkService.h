@@ -38,6 +38,8 @@ public:
     ~OnlineNetworkService() override;
 
     float sendRate = 15;  // pose updates a second for each object this client owns
+    // A server that has not welcomed this client by then counts as unreachable.
+    double connectTimeoutSeconds = 4;
 
     bool setOfflineMode(bool on) override;
     bool connectUsingSettings() override;
@@ -61,8 +63,11 @@ public:
     void poll() override;
     void sceneLoaded() override;
 
+    bool sendReady() override;
+    bool reportFinish(double seconds) override;
+
     // This client's number at the server (0 until welcomed).
-    int localActor() const { return actor_; }
+    int localActor() const override { return actor_; }
     bool connecting() const { return link_ == Link::Connecting; }
     // Packets from the server dropped as malformed.
     uint64_t droppedPackets() const { return dropped_; }
@@ -99,6 +104,7 @@ private:
     std::map<long long, Ref<NetworkView>> localViews_;
     std::map<ViewKey, Ref<SceneObject>> remoteObjects_;
     std::chrono::steady_clock::time_point lastPoseSend_{};
+    std::chrono::steady_clock::time_point connectDeadline_{};
     uint64_t dropped_ = 0;
 };
 

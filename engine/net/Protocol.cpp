@@ -9,7 +9,7 @@ namespace engine::net::protocol {
 
 namespace {
 
-enum class Type { String, Int, Bool, Floats, RoomList };
+enum class Type { String, Int, Bool, Floats, RoomList, IdList };
 
 struct FieldRule {
     const char* name;
@@ -26,10 +26,18 @@ struct KindRule {
 
 constexpr long long kMaxId = (1LL << 30);
 
-FieldRule str(const char* n, size_t maxLen) { return {n, Type::String, 0, static_cast<long long>(maxLen)}; }
-FieldRule integer(const char* n, long long lo, long long hi) { return {n, Type::Int, lo, hi}; }
-FieldRule floats(const char* n, int count) { return {n, Type::Floats, count, 0}; }
-FieldRule boolean(const char* n) { return {n, Type::Bool}; }
+FieldRule str(const char* n, size_t maxLen) {
+    return {n, Type::String, 0, static_cast<long long>(maxLen)};
+}
+FieldRule integer(const char* n, long long lo, long long hi) {
+    return {n, Type::Int, lo, hi};
+}
+FieldRule floats(const char* n, int count) {
+    return {n, Type::Floats, count, 0};
+}
+FieldRule boolean(const char* n) {
+    return {n, Type::Bool};
+}
 
 const std::vector<KindRule>& rules() {
     static const std::vector<KindRule> table = {
@@ -40,42 +48,80 @@ const std::vector<KindRule>& rules() {
         {Kind::JoinRandom, From::Client, {}},
         {Kind::LeaveRoom, From::Client, {}},
         {Kind::LoadLevel, From::Client, {str("scene", kMaxSceneNameLength)}},
-        {Kind::Instantiate, From::Client,
+        {Kind::Instantiate,
+         From::Client,
          {integer("n", 1, kMaxId), str("tpl", kMaxTemplateLength), floats("pos", 3), floats("rot", 4),
-          integer("group", 0, 255)}},
-        {Kind::State, From::Client, {integer("n", 1, kMaxId), floats("pos", 3), floats("rot", 4), floats("vel", 3)}},
+          integer("group", 0, 255), str("name", kMaxPlayerNameLength)}},
+        {Kind::State,
+         From::Client,
+         {integer("n", 1, kMaxId), floats("pos", 3), floats("rot", 4), floats("vel", 3),
+          floats("anim", kAnimValues)}},
+        {Kind::Ready, From::Client, {}},
+        {Kind::Finish, From::Client, {integer("ms", 0, kMaxRaceMs)}},
 
         {Kind::Welcome, From::Server, {integer("id", 1, kMaxId)}},
         {Kind::Refused, From::Server, {str("reason", kMaxReasonLength)}},
         {Kind::LobbyJoined, From::Server, {}},
         {Kind::RoomList, From::Server, {{"rooms", Type::RoomList}}},
-        {Kind::Joined, From::Server,
+        {Kind::Joined,
+         From::Server,
          {str("room", kMaxRoomNameLength), integer("count", 1, kMaxPlayersPerRoom),
           integer("max", 1, kMaxPlayersPerRoom), integer("master", 1, kMaxId), integer("id", 1, kMaxId),
           boolean("created"), str("scene", kMaxSceneNameLength)}},
-        {Kind::RequestFailed, From::Server,
-         {integer("op", 1, 3), integer("code", std::numeric_limits<short>::min(), std::numeric_limits<short>::max()),
+        {Kind::RequestFailed,
+         From::Server,
+         {integer("op", 1, 3),
+          integer("code", std::numeric_limits<short>::min(), std::numeric_limits<short>::max()),
           str("msg", kMaxReasonLength)}},
-        {Kind::PlayerEntered, From::Server, {integer("id", 1, kMaxId), integer("count", 1, kMaxPlayersPerRoom)}},
-        {Kind::PlayerLeft, From::Server,
+        {Kind::PlayerEntered,
+         From::Server,
+         {integer("id", 1, kMaxId), integer("count", 1, kMaxPlayersPerRoom)}},
+        {Kind::PlayerLeft,
+         From::Server,
          {integer("id", 1, kMaxId), integer("master", 1, kMaxId), integer("count", 1, kMaxPlayersPerRoom)}},
         {Kind::Left, From::Server, {}},
         {Kind::LevelLoad, From::Server, {str("scene", kMaxSceneNameLength)}},
-        {Kind::Spawn, From::Server,
-         {integer("owner", 1, kMaxId), integer("n", 1, kMaxId), str("tpl", kMaxTemplateLength), floats("pos", 3),
-          floats("rot", 4), integer("group", 0, 255)}},
-        {Kind::RemoteState, From::Server,
+        {Kind::Spawn,
+         From::Server,
+         {integer("owner", 1, kMaxId), integer("n", 1, kMaxId), str("tpl", kMaxTemplateLength),
+          floats("pos", 3), floats("rot", 4), integer("group", 0, 255), str("name", kMaxPlayerNameLength)}},
+        {Kind::RemoteState,
+         From::Server,
          {integer("owner", 1, kMaxId), integer("n", 1, kMaxId), floats("pos", 3), floats("rot", 4),
-          floats("vel", 3)}},
+          floats("vel", 3), floats("anim", kAnimValues)}},
+        {Kind::StartAt, From::Server, {integer("in", 0, kMaxStartDelayMs)}},
+        {Kind::Result, From::Server, {{"order", Type::IdList}, integer("count", 1, kMaxPlayersPerRoom)}},
+        {Kind::FinishRefused, From::Server, {str("reason", kMaxReasonLength)}},
+        {Kind::PlayerReady, From::Server, {integer("id", 1, kMaxId)}},
     };
     return table;
 }
 
+// Valid UTF-8 (shortest forms, no surrogates, nothing past U+10FFFF) and no control character.
 bool printable(const std::string& s) {
-    return std::none_of(s.begin(), s.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
+    size_t i = 0;
+    while (i < s.size()) {
+        auto u = static_cast<unsigned char>(s[i]);
+        if (u < 0x80) {
+            if (u < 0x20 || u == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        int extra = u >= 0xf0 ? 3 : u >= 0xe0 ? 2 : u >= 0xc0 ? 1 : -1;
+        if (extra < 0 || u > 0xf4 || i + static_cast<size_t>(extra) >= s.size()) return false;
+        uint32_t cp = u & (0x3f >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((c & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3f);
+        }
+        static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        if (cp >= 0x80 && cp <= 0x9f) return false;      // C1 controls
+        if (cp == 0x2028 || cp == 0x2029) return false;  // line breaks that split a log line
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
 }
 
 bool checkField(const json& v, const FieldRule& rule, std::string& reason) {
@@ -86,13 +132,15 @@ bool checkField(const json& v, const FieldRule& rule, std::string& reason) {
     switch (rule.type) {
         case Type::String:
             if (!v.is_string()) return fail("is not a string");
-            if (v.get_ref<const std::string&>().size() > static_cast<size_t>(rule.max)) return fail("is too long");
+            if (v.get_ref<const std::string&>().size() > static_cast<size_t>(rule.max))
+                return fail("is too long");
             if (!printable(v.get_ref<const std::string&>())) return fail("holds control characters");
             return true;
         case Type::Int: {
             if (!v.is_number_integer()) return fail("is not an integer");
             // Unsigned values above the signed range would wrap when read as signed.
-            if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(rule.max))
+            if (v.is_number_unsigned() &&
+                v.get<unsigned long long>() > static_cast<unsigned long long>(rule.max))
                 return fail("is out of range");
             long long n = v.get<long long>();
             if (n < rule.min || n > rule.max) return fail("is out of range");
@@ -102,11 +150,13 @@ bool checkField(const json& v, const FieldRule& rule, std::string& reason) {
             if (!v.is_boolean()) return fail("is not a boolean");
             return true;
         case Type::Floats:
-            if (!v.is_array() || v.size() != static_cast<size_t>(rule.min)) return fail("has the wrong count");
+            if (!v.is_array() || v.size() != static_cast<size_t>(rule.min))
+                return fail("has the wrong count");
             for (const json& f : v) {
                 if (!f.is_number()) return fail("holds a non-number");
                 double d = f.get<double>();
-                if (!std::isfinite(d) || std::fabs(d) > kMaxCoordinate) return fail("holds a value out of range");
+                if (!std::isfinite(d) || std::fabs(d) > kMaxCoordinate)
+                    return fail("holds a value out of range");
             }
             return true;
         case Type::RoomList:
@@ -117,10 +167,22 @@ bool checkField(const json& v, const FieldRule& rule, std::string& reason) {
                     !r[2].is_number_integer())
                     return fail("holds a malformed room");
                 const std::string& name = r[0].get_ref<const std::string&>();
-                if (name.size() > kMaxRoomNameLength || !printable(name)) return fail("holds a bad room name");
+                if (name.size() > kMaxRoomNameLength || !printable(name))
+                    return fail("holds a bad room name");
                 long long count = r[1].get<long long>(), max = r[2].get<long long>();
                 if (count < 0 || count > kMaxPlayersPerRoom || max < 0 || max > kMaxPlayersPerRoom)
                     return fail("holds a bad player count");
+            }
+            return true;
+        case Type::IdList:
+            if (!v.is_array()) return fail("is not a list");
+            if (v.size() > static_cast<size_t>(kMaxPlayersPerRoom)) return fail("lists too many players");
+            for (const json& id : v) {
+                if (!id.is_number_integer() ||
+                    (id.is_number_unsigned() && id.get<unsigned long long>() > kMaxId))
+                    return fail("holds a bad player id");
+                if (id.get<long long>() < 1 || id.get<long long>() > kMaxId)
+                    return fail("holds a bad player id");
             }
             return true;
     }
@@ -188,6 +250,10 @@ std::optional<Message> decode(const uint8_t* data, size_t size, From from, std::
     return Message{rule->kind, std::move(j)};
 }
 
+bool validText(const std::string& text) {
+    return printable(text);
+}
+
 bool validRoomName(const std::string& name) {
     return name.size() <= kMaxRoomNameLength && printable(name);
 }
@@ -209,7 +275,19 @@ bool validTemplateName(const std::string& name) {
 json poseToJson(const Pose& p) {
     return {{"pos", {p.position[0], p.position[1], p.position[2]}},
             {"rot", {p.rotation[0], p.rotation[1], p.rotation[2], p.rotation[3]}},
-            {"vel", {p.velocity[0], p.velocity[1], p.velocity[2]}}};
+            {"vel", {p.velocity[0], p.velocity[1], p.velocity[2]}},
+            {"anim", {p.anim[0], p.anim[1], p.anim[2], p.anim[3]}}};
+}
+
+void normaliseRotation(float r[4]) {
+    double len =
+        std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2] + double(r[3]) * r[3]);
+    if (!std::isfinite(len) || len < 1e-6) {
+        r[0] = 1;
+        r[1] = r[2] = r[3] = 0;
+        return;
+    }
+    for (int i = 0; i < 4; ++i) r[i] = static_cast<float>(r[i] / len);
 }
 
 Pose poseFromJson(const json& j) {
@@ -218,32 +296,68 @@ Pose poseFromJson(const json& j) {
     for (int i = 0; i < 4; ++i) p.rotation[i] = j["rot"][i].get<float>();
     if (j.contains("vel"))
         for (int i = 0; i < 3; ++i) p.velocity[i] = j["vel"][i].get<float>();
+    if (j.contains("anim"))
+        for (int i = 0; i < kAnimValues; ++i) p.anim[i] = j["anim"][i].get<float>();
+    normaliseRotation(p.rotation);
     return p;
 }
 
 const char* kindName(Kind kind) {
     switch (kind) {
-        case Kind::Hello: return "Hello";
-        case Kind::JoinLobby: return "JoinLobby";
-        case Kind::CreateRoom: return "CreateRoom";
-        case Kind::JoinRoom: return "JoinRoom";
-        case Kind::JoinRandom: return "JoinRandom";
-        case Kind::LeaveRoom: return "LeaveRoom";
-        case Kind::LoadLevel: return "LoadLevel";
-        case Kind::Instantiate: return "Instantiate";
-        case Kind::State: return "State";
-        case Kind::Welcome: return "Welcome";
-        case Kind::Refused: return "Refused";
-        case Kind::LobbyJoined: return "LobbyJoined";
-        case Kind::RoomList: return "RoomList";
-        case Kind::Joined: return "Joined";
-        case Kind::RequestFailed: return "RequestFailed";
-        case Kind::PlayerEntered: return "PlayerEntered";
-        case Kind::PlayerLeft: return "PlayerLeft";
-        case Kind::Left: return "Left";
-        case Kind::LevelLoad: return "LevelLoad";
-        case Kind::Spawn: return "Spawn";
-        case Kind::RemoteState: return "RemoteState";
+        case Kind::Hello:
+            return "Hello";
+        case Kind::JoinLobby:
+            return "JoinLobby";
+        case Kind::CreateRoom:
+            return "CreateRoom";
+        case Kind::JoinRoom:
+            return "JoinRoom";
+        case Kind::JoinRandom:
+            return "JoinRandom";
+        case Kind::LeaveRoom:
+            return "LeaveRoom";
+        case Kind::LoadLevel:
+            return "LoadLevel";
+        case Kind::Instantiate:
+            return "Instantiate";
+        case Kind::State:
+            return "State";
+        case Kind::Ready:
+            return "Ready";
+        case Kind::Finish:
+            return "Finish";
+        case Kind::Welcome:
+            return "Welcome";
+        case Kind::Refused:
+            return "Refused";
+        case Kind::LobbyJoined:
+            return "LobbyJoined";
+        case Kind::RoomList:
+            return "RoomList";
+        case Kind::Joined:
+            return "Joined";
+        case Kind::RequestFailed:
+            return "RequestFailed";
+        case Kind::PlayerEntered:
+            return "PlayerEntered";
+        case Kind::PlayerLeft:
+            return "PlayerLeft";
+        case Kind::Left:
+            return "Left";
+        case Kind::LevelLoad:
+            return "LevelLoad";
+        case Kind::Spawn:
+            return "Spawn";
+        case Kind::RemoteState:
+            return "RemoteState";
+        case Kind::StartAt:
+            return "StartAt";
+        case Kind::Result:
+            return "Result";
+        case Kind::FinishRefused:
+            return "FinishRefused";
+        case Kind::PlayerReady:
+            return "PlayerReady";
     }
     return "?";
 }

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine::net {
 
@@ -29,11 +28,18 @@ constexpr size_t kMaxRoomNameLength = 32;
 constexpr size_t kMaxSceneNameLength = 64;
 constexpr size_t kMaxTemplateLength = 64;
 constexpr size_t kMaxReasonLength = 128;
+constexpr size_t kMaxPlayerNameLength = 24;
 constexpr size_t kMaxListedRooms = 100;
 constexpr int kMaxPlayersPerRoom = 2;
 constexpr int kMaxObjectsPerPlayer = 16;
 // Positions beyond this are no course position: a sign of a broken or hostile sender.
 constexpr float kMaxCoordinate = 100000.0f;
+// Longest wait the server may name before a race starts.
+constexpr int kMaxStartDelayMs = 10000;
+// A race of more than an hour is no race.
+constexpr long long kMaxRaceMs = 3600LL * 1000;
+// Replicated animator values: movement state, speed, grounded, trigger bits.
+constexpr int kAnimValues = 4;
 
 // Failure codes of room requests.
 constexpr short kRoomNameTaken = 32766;
@@ -56,6 +62,8 @@ enum class Kind : int {
     LoadLevel = 7,
     Instantiate = 8,
     State = 9,
+    Ready = 10,
+    Finish = 11,
     // server -> client
     Welcome = 20,
     Refused = 21,
@@ -69,6 +77,10 @@ enum class Kind : int {
     LevelLoad = 29,
     Spawn = 30,
     RemoteState = 31,
+    StartAt = 32,
+    Result = 33,
+    FinishRefused = 34,
+    PlayerReady = 35,
 };
 
 // Which room request failed (RequestFailed.op).
@@ -78,6 +90,7 @@ struct Pose {
     float position[3] = {0, 0, 0};
     float rotation[4] = {1, 0, 0, 0};  // w, x, y, z
     float velocity[3] = {0, 0, 0};
+    float anim[kAnimValues] = {0, 0, 0, 0};
 };
 
 // A packet read and checked. `body` holds the fields of `kind`, all present and of the right shape.
@@ -93,6 +106,8 @@ std::vector<uint8_t> encode(Kind kind, json fields = json::object());
 // The message, or nullopt with `reason` set (for the drop's log line).
 std::optional<Message> decode(const uint8_t* data, size_t size, From from, std::string& reason);
 
+// Text a peer may send: valid UTF-8 without control characters (C0, DEL, C1).
+bool validText(const std::string& text);
 // Names a room, scene or template may use: printable, no path tricks. Templates must name a file
 // under "templates/".
 bool validRoomName(const std::string& name);
@@ -101,6 +116,8 @@ bool validTemplateName(const std::string& name);
 
 json poseToJson(const Pose& pose);
 Pose poseFromJson(const json& j);  // only on a checked body
+// A unit quaternion (w, x, y, z); the identity for one too short to point anywhere.
+void normaliseRotation(float rotation[4]);
 
 const char* kindName(Kind kind);
 

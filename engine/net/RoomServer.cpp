@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace engine::net {
@@ -14,7 +15,24 @@ namespace {
 uint32_t peerClientId(ENetPeer* peer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
 }
+
+// Bare names as clients send them: "Racer" and "templates/Racer" are one template.
+std::string bareTemplate(const std::string& name) {
+    return name.rfind("templates/", 0) == 0 ? name.substr(10) : name;
+}
 }  // namespace
+
+json RoomServer::spawnFields(const NetObject& o) {
+    json spawn = poseToJson(o.pose);
+    spawn.erase("vel");
+    spawn.erase("anim");
+    spawn["owner"] = o.owner;
+    spawn["n"] = o.number;
+    spawn["tpl"] = o.templateName;
+    spawn["group"] = o.group;
+    spawn["name"] = o.ownerName;
+    return spawn;
+}
 
 RoomServer::RoomServer(RoomServerOptions options) : options_(std::move(options)) {}
 
@@ -23,8 +41,10 @@ RoomServer::~RoomServer() {
 }
 
 void RoomServer::log(bool warning, const std::string& line) const {
-    if (options_.log) options_.log(warning, line);
-    else std::fprintf(stderr, "%s%s\n", warning ? "warning: " : "", line.c_str());
+    if (options_.log)
+        options_.log(warning, line);
+    else
+        std::fprintf(stderr, "%s%s\n", warning ? "warning: " : "", line.c_str());
 }
 
 bool RoomServer::start(std::string& error) {
@@ -46,8 +66,10 @@ bool RoomServer::start(std::string& error) {
         return false;
     }
     ENetAddress bound{};
-    if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
-    else port_ = options_.port;
+    if (enet_socket_get_address(host_->socket, &bound) == 0)
+        port_ = bound.port;
+    else
+        port_ = options_.port;
     log(false, "Server: listening on " + options_.host + ":" + std::to_string(port_));
     return true;
 }
@@ -69,15 +91,20 @@ void RoomServer::service(uint32_t timeoutMs) {
     while (host_ && enet_host_service(host_, &event, wait) > 0) {
         wait = 0;
         switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: onConnect(event.peer); break;
-            case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(event.peer); break;
+            case ENET_EVENT_TYPE_CONNECT:
+                onConnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                onDisconnect(event.peer);
+                break;
             case ENET_EVENT_TYPE_RECEIVE: {
                 Client* c = clientById(peerClientId(event.peer));
                 if (c) onReceive(*c, event.packet->data, event.packet->dataLength);
                 enet_packet_destroy(event.packet);
                 break;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     closeSilentClients();
@@ -112,7 +139,8 @@ void RoomServer::onDisconnect(ENetPeer* peer) {
 void RoomServer::closeSilentClients() {
     auto now = Clock::now();
     for (auto& [id, c] : clients_)
-        if (!c->welcomed && std::chrono::duration<double>(now - c->connectedAt).count() > options_.helloTimeoutSeconds) {
+        if (!c->welcomed &&
+            std::chrono::duration<double>(now - c->connectedAt).count() > options_.helloTimeoutSeconds) {
             log(true, "Server: client " + std::to_string(id) + " never said hello; closing");
             enet_peer_disconnect(c->peer, 0);
             c->connectedAt = now;  // once per time-out, until the disconnect completes
@@ -179,7 +207,8 @@ void RoomServer::handle(Client& c, const Message& m) {
             if (c.room) return fail(c, Operation::Join, kNotAllowed, "already in a room");
             Room* r = findRoom(b["name"].get<std::string>(), c.version);
             if (!r) return fail(c, Operation::Join, kRoomMissing, "Game does not exist");
-            if (static_cast<int>(r->players.size()) >= r->maxPlayers) return fail(c, Operation::Join, kRoomFull, "Game full");
+            if (static_cast<int>(r->players.size()) >= r->maxPlayers)
+                return fail(c, Operation::Join, kRoomFull, "Game full");
             return joinRoom(c, *r, false);
         }
         case Kind::JoinRandom: {
@@ -198,8 +227,9 @@ void RoomServer::handle(Client& c, const Message& m) {
             std::string scene = b["scene"].get<std::string>();
             if (!validSceneName(scene)) return drop(c, "bad scene name");
             c.room->scene = scene;
-            // The objects belonged to the scene being left.
+            // The objects belonged to the scene being left; a new level is a new race.
             c.room->objects.clear();
+            resetRace(*c.room);
             sendToRoom(*c.room, c.id, Kind::LevelLoad, {{"scene", scene}});
             return;
         }
@@ -207,6 +237,7 @@ void RoomServer::handle(Client& c, const Message& m) {
             if (!c.room) return drop(c, "object outside a room");
             std::string tpl = b["tpl"].get<std::string>();
             if (!validTemplateName(tpl)) return drop(c, "bad template name");
+            if (!templateAllowed(tpl)) return drop(c, "template '" + tpl + "' is not allowed");
             long long n = b["n"].get<long long>();
             int owned = 0;
             for (const NetObject& o : c.room->objects)
@@ -215,17 +246,23 @@ void RoomServer::handle(Client& c, const Message& m) {
                     ++owned;
                 }
             if (owned >= kMaxObjectsPerPlayer) return drop(c, "too many objects");
-            NetObject o{c.id, n, tpl, poseFromJson(b), b["group"].get<int>()};
+            Pose pose = poseFromJson(b);
+            if (pose.position[0] < options_.minX || pose.position[0] > options_.maxX ||
+                pose.position[1] < options_.minY || pose.position[1] > options_.maxY ||
+                pose.position[2] < options_.minZ || pose.position[2] > options_.maxZ)
+                return drop(c, "object created off the course");
+            NetObject o{c.id,        n, tpl, pose, b["group"].get<int>(), b["name"].get<std::string>(),
+                        Clock::now()};
             c.room->objects.push_back(o);
-            json spawn = poseToJson(o.pose);
-            spawn.erase("vel");
-            spawn["owner"] = c.id;
-            spawn["n"] = n;
-            spawn["tpl"] = tpl;
-            spawn["group"] = o.group;
-            sendToRoom(*c.room, c.id, Kind::Spawn, spawn);
+            sendToRoom(*c.room, c.id, Kind::Spawn, spawnFields(o));
             return;
         }
+        case Kind::Ready:
+            if (!c.room) return drop(c, "ready outside a room");
+            return onReady(c);
+        case Kind::Finish:
+            if (!c.room) return drop(c, "finish outside a room");
+            return onFinish(c, b["ms"].get<long long>());
         case Kind::State: {
             if (!c.room) return drop(c, "state outside a room");
             long long n = b["n"].get<long long>();
@@ -234,14 +271,22 @@ void RoomServer::handle(Client& c, const Message& m) {
                                    [&](const NetObject& o) { return o.owner == c.id && o.number == n; });
             if (it == c.room->objects.end())
                 return drop(c, "state for object " + std::to_string(n) + " it does not own");
-            it->pose = poseFromJson(b);
+            Pose pose = poseFromJson(b);
+            auto now = Clock::now();
+            std::string why;
+            if (!poseAllowed(*it, pose, now, why))
+                return drop(c, "pose of object " + std::to_string(n) + " " + why);
+            boundPose(pose);
+            it->pose = pose;
+            it->posedAt = now;
             json state = poseToJson(it->pose);
             state["owner"] = c.id;
             state["n"] = n;
             sendToRoom(*c.room, c.id, Kind::RemoteState, state, false);
             return;
         }
-        default: return drop(c, std::string("server-only kind ") + kindName(m.kind));
+        default:
+            return drop(c, std::string("server-only kind ") + kindName(m.kind));
     }
 }
 
@@ -251,7 +296,8 @@ void RoomServer::createRoom(Client& c, const std::string& requested, long long m
     if (maxPlayers < 1 || maxPlayers > kMaxPlayersPerRoom)
         return fail(c, Operation::Create, kInvalidRequest,
                     "rooms hold at most " + std::to_string(kMaxPlayersPerRoom) + " players");
-    if (rooms_.size() >= options_.maxRooms) return fail(c, Operation::Create, kServerFull, "no room for more rooms");
+    if (rooms_.size() >= options_.maxRooms)
+        return fail(c, Operation::Create, kServerFull, "no room for more rooms");
     std::string name = requested;
     if (name.empty()) {
         do name = "Room " + std::to_string(nextRoomNumber_++);
@@ -276,18 +322,15 @@ void RoomServer::joinRoom(Client& c, Room& r, bool created) {
     roomListsDirty_ = true;
     int count = static_cast<int>(r.players.size());
     send(c, Kind::Joined,
-         {{"room", r.name}, {"count", count}, {"max", r.maxPlayers}, {"master", r.master}, {"id", c.id},
-          {"created", created}, {"scene", r.scene}});
+         {{"room", r.name},
+          {"count", count},
+          {"max", r.maxPlayers},
+          {"master", r.master},
+          {"id", c.id},
+          {"created", created},
+          {"scene", r.scene}});
     // Objects made before this client came, so its copy of the room is whole.
-    for (const NetObject& o : r.objects) {
-        json spawn = poseToJson(o.pose);
-        spawn.erase("vel");
-        spawn["owner"] = o.owner;
-        spawn["n"] = o.number;
-        spawn["tpl"] = o.templateName;
-        spawn["group"] = o.group;
-        send(c, Kind::Spawn, spawn);
-    }
+    for (const NetObject& o : r.objects) send(c, Kind::Spawn, spawnFields(o));
     sendToRoom(r, c.id, Kind::PlayerEntered, {{"id", c.id}, {"count", count}});
     if (!created) log(false, "Server: client " + std::to_string(c.id) + " joined room \"" + r.name + "\"");
 }
@@ -306,8 +349,113 @@ void RoomServer::leaveRoom(Client& c, bool tellLeaver) {
         return;
     }
     if (r->master == c.id) r->master = r->players.front();
+    std::erase(r->ready, c.id);
     sendToRoom(*r, 0, Kind::PlayerLeft,
                {{"id", c.id}, {"master", r->master}, {"count", static_cast<int>(r->players.size())}});
+    // The one left may now be the last to finish.
+    if (r->racing && !r->finishOrder.empty()) sendResult(*r);
+}
+
+bool RoomServer::templateAllowed(const std::string& name) const {
+    std::string bare = bareTemplate(name);
+    return std::any_of(options_.allowedTemplates.begin(), options_.allowedTemplates.end(),
+                       [&](const std::string& a) { return bareTemplate(a) == bare; });
+}
+
+bool RoomServer::poseAllowed(const NetObject& o, const Pose& p, Clock::time_point now,
+                             std::string& reason) const {
+    const float* at = p.position;
+    if (at[0] < options_.minX || at[0] > options_.maxX || at[1] < options_.minY || at[1] > options_.maxY ||
+        at[2] < options_.minZ || at[2] > options_.maxZ) {
+        reason = "is off the course";
+        return false;
+    }
+    double dt = std::chrono::duration<double>(now - o.posedAt).count() + options_.poseSlackSeconds;
+    double reach = options_.maxRacerSpeed * dt + 1.0;
+    double forward = at[2] - o.pose.position[2];
+    double sideways = std::fabs(at[0] - o.pose.position[0]);
+    // Only gains are bounded: a revive moves a racer back, and back gains nothing.
+    if (forward > reach || (forward > 0 && sideways > reach)) {
+        reason = "moves faster than a racer can";
+        return false;
+    }
+    return true;
+}
+
+void RoomServer::boundPose(Pose& p) const {
+    double speed = std::sqrt(double(p.velocity[0]) * p.velocity[0] + double(p.velocity[1]) * p.velocity[1] +
+                             double(p.velocity[2]) * p.velocity[2]);
+    if (speed > options_.maxRacerSpeed)
+        for (float& v : p.velocity) v = static_cast<float>(v * options_.maxRacerSpeed / speed);
+    p.anim[0] = std::clamp(std::round(p.anim[0]), 0.0f, 31.0f);
+    p.anim[1] = std::clamp(p.anim[1], 0.0f, options_.maxRacerSpeed);
+    p.anim[2] = p.anim[2] != 0 ? 1.0f : 0.0f;
+    p.anim[3] = std::clamp(std::round(p.anim[3]), 0.0f, 255.0f);
+}
+
+double RoomServer::minRaceSeconds() const {
+    if (options_.minRaceSeconds >= 0) return options_.minRaceSeconds;
+    return options_.maxRacerSpeed > 0 ? std::max(0.0f, options_.finishLineZ) / options_.maxRacerSpeed : 0.0;
+}
+
+void RoomServer::resetRace(Room& r) {
+    r.ready.clear();
+    r.racing = false;
+    r.finishOrder.clear();
+}
+
+void RoomServer::onReady(Client& c) {
+    Room& r = *c.room;
+    if (r.racing) return drop(c, "ready while racing");
+    if (std::find(r.ready.begin(), r.ready.end(), c.id) != r.ready.end()) return;
+    r.ready.push_back(c.id);
+    sendToRoom(r, 0, Kind::PlayerReady, {{"id", c.id}});
+    // A race needs a full room: one player alone waits for an opponent.
+    if (static_cast<int>(r.players.size()) < r.maxPlayers || r.ready.size() < r.players.size()) return;
+    r.racing = true;
+    r.startAt = Clock::now() + std::chrono::milliseconds(options_.startDelayMs);
+    log(false, "Server: room \"" + r.name + "\" starts in " + std::to_string(options_.startDelayMs) + " ms");
+    sendToRoom(r, 0, Kind::StartAt, {{"in", options_.startDelayMs}});
+}
+
+void RoomServer::onFinish(Client& c, long long reportedMs) {
+    Room& r = *c.room;
+    auto refuse = [&](const std::string& why) {
+        log(true, "Server: refused the finish of client " + std::to_string(c.id) + ": " + why);
+        send(c, Kind::FinishRefused, {{"reason", why}});
+    };
+    if (!r.racing) return refuse("the race has not started");
+    if (std::find(r.finishOrder.begin(), r.finishOrder.end(), c.id) != r.finishOrder.end())
+        return refuse("already finished");
+    double elapsed = std::chrono::duration<double>(Clock::now() - r.startAt).count();
+    double least = minRaceSeconds();
+    // The server's own clock decides; the reported time only has to agree with the course too.
+    if (elapsed + options_.poseSlackSeconds < least ||
+        reportedMs / 1000.0 + options_.poseSlackSeconds < least)
+        return refuse("faster than the course allows");
+    if (options_.finishLineZ > 0) {
+        auto it = std::find_if(r.objects.begin(), r.objects.end(),
+                               [&](const NetObject& o) { return o.owner == c.id; });
+        if (it == r.objects.end() || it->pose.position[2] < options_.finishLineZ - 10)
+            return refuse("the racer is not at the finish line");
+    }
+    r.finishOrder.push_back(c.id);
+    log(false, "Server: client " + std::to_string(c.id) + " finished " +
+                   std::to_string(r.finishOrder.size()) + " in room \"" + r.name + "\"");
+    sendResult(r);
+}
+
+void RoomServer::sendResult(Room& r) {
+    json order = json::array();
+    for (uint32_t id : r.finishOrder) order.push_back(id);
+    sendToRoom(r, 0, Kind::Result,
+               {{"order", order}, {"count", std::max<int>(1, static_cast<int>(r.players.size()))}});
+}
+
+std::vector<uint32_t> RoomServer::finishOrder(const std::string& room) const {
+    for (auto& r : rooms_)
+        if (r->name == room) return r->finishOrder;
+    return {};
 }
 
 void RoomServer::fail(Client& c, Operation op, short code, const std::string& message) {
@@ -318,7 +466,8 @@ void RoomServer::send(const Client& c, Kind kind, json fields, bool reliable) {
     std::vector<uint8_t> bytes = encode(kind, std::move(fields));
     ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
                                        reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    if (p && enet_peer_send(c.peer, reliable ? kReliableChannel : kStateChannel, p) != 0) enet_packet_destroy(p);
+    if (p && enet_peer_send(c.peer, reliable ? kReliableChannel : kStateChannel, p) != 0)
+        enet_packet_destroy(p);
 }
 
 void RoomServer::sendToRoom(const Room& r, uint32_t except, Kind kind, const json& fields, bool reliable) {

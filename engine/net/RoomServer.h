@@ -28,6 +28,22 @@ struct RoomServerOptions {
     int dropLinesPerSecond = 5;
     // A connection that has not said hello by then is closed.
     double helloTimeoutSeconds = 10;
+    // The only templates a client may create on the others' devices (bare names, as clients send them).
+    std::vector<std::string> allowedTemplates = {"RacerOnline"};
+    // Where a racer can be: a box around the course, and how fast it can gain ground (units a second,
+    // forwards and sideways). A pose outside the box or ahead of that pace is refused; a move back (a
+    // revive) is not a gain and passes.
+    float minX = -60, maxX = 60, minY = -80, maxY = 120, minZ = -150, maxZ = 4000;
+    float maxRacerSpeed = 60;
+    // Jitter allowed on top of the pace: packets bunch up on the way.
+    double poseSlackSeconds = 0.35;
+    // The room's start: this long after the last of a full room said ready.
+    int startDelayMs = 3500;
+    // Where the course's finish line lies along z; a finish from a racer that never came near it is
+    // refused. 0 checks no position.
+    float finishLineZ = 0;
+    // No finish before this many seconds after the start; below 0 it is finishLineZ at top speed.
+    double minRaceSeconds = -1;
     // Where log lines go (info, warning); standard error when empty.
     std::function<void(bool warning, const std::string& line)> log;
 };
@@ -58,6 +74,8 @@ public:
     size_t clientCount() const { return clients_.size(); }
     std::vector<RoomInfo> rooms() const;
     uint64_t droppedPackets() const { return dropped_; }
+    // The agreed order of a room's race so far (client ids); empty when no such room.
+    std::vector<uint32_t> finishOrder(const std::string& room) const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -67,7 +85,10 @@ private:
         std::string templateName;
         protocol::Pose pose;
         int group;
+        std::string ownerName;
+        Clock::time_point posedAt;
     };
+
     struct Room {
         std::string name;
         std::string version;
@@ -76,6 +97,10 @@ private:
         uint32_t master = 0;
         std::string scene;
         std::vector<NetObject> objects;
+        std::vector<uint32_t> ready;
+        bool racing = false;
+        Clock::time_point startAt;
+        std::vector<uint32_t> finishOrder;
     };
     struct Client {
         uint32_t id;
@@ -91,6 +116,7 @@ private:
         Clock::time_point dropWindow;
     };
 
+    static nlohmann::json spawnFields(const NetObject& object);
     void onConnect(_ENetPeer* peer);
     void onDisconnect(_ENetPeer* peer);
     void onReceive(Client& client, const uint8_t* data, size_t size);
@@ -98,6 +124,15 @@ private:
     void createRoom(Client& client, const std::string& name, long long maxPlayers);
     void joinRoom(Client& client, Room& room, bool created);
     void leaveRoom(Client& client, bool tellLeaver);
+    void onReady(Client& client);
+    void onFinish(Client& client, long long reportedMs);
+    void sendResult(Room& room);
+    bool poseAllowed(const NetObject& object, const protocol::Pose& pose, Clock::time_point now,
+                     std::string& reason) const;
+    void boundPose(protocol::Pose& pose) const;
+    bool templateAllowed(const std::string& name) const;
+    double minRaceSeconds() const;
+    void resetRace(Room& room);
     void fail(Client& client, protocol::Operation op, short code, const std::string& message);
     void drop(Client& client, const std::string& reason);
     bool takeToken(Client& client);

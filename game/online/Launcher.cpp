@@ -64,6 +64,16 @@ void Launcher::onConnectedToMaster() {
     DisplayEssentialGO();
 }
 
+void Launcher::onDisconnected(const std::string& cause) {
+    if (menu) menu->setActive(false);
+    // Instead of "Connecting..." for ever: what went wrong and the way back.
+    engine::Log::info("Launcher: " + cause);
+    if (!tryingText) return;
+    tryingText->setActive(true);
+    if (auto* text = tryingText->getComponent<engine::ui::Text>())
+        text->setText("No room server (" + cause + ").\nPress HOME to go back, or try again later.");
+}
+
 void Launcher::DisplayEssentialGO() {
     if (tryingText) tryingText->setActive(false);
     if (menu) menu->setActive(true);

@@ -38,6 +38,7 @@ public:
     void onRoomListUpdate(const std::vector<engine::net::RoomInfo>& rooms) override;
     void onJoinRandomFailed(short returnCode, const std::string& message) override;
     void onJoinedRoom() override;
+    void onDisconnected(const std::string& cause) override;
 
     void describe(engine::Fields& f) override;
     void onCreate() override;

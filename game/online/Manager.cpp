@@ -4,10 +4,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetworkService.h"
+#include "game/persistence/SaveSystem.h"
 
 void Manager::describe(engine::Fields& f) {
     f.field("_playerPrefab", _playerPrefab).field("spawnPos1", spawnPos1).field("spawnPos2", spawnPos2);
     f.method("Spawn", &Manager::Spawn);
+}
+
+void Manager::onCreate() {
+    // Only the racer template comes from the network; whatever else a peer asks for is refused.
+    engine::net::NetworkService::current().allowRemoteTemplate(_playerPrefab);
 }
 
 void Manager::onStart() {
@@ -21,6 +27,8 @@ void Manager::Spawn() {
         engine::Log::error("Manager: no spawn position for this player");
         return;
     }
+    // The other player's label shows this name.
+    service.setPlayerName(SaveSystem::LoadPlayerData().shownUsername());
     if (!service.instantiate(_playerPrefab, pose->position(), pose->rotation(), 0))
         engine::Log::error("Manager: cannot create the racer '" + _playerPrefab + "'");
 }

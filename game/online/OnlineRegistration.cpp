@@ -7,6 +7,8 @@
 #include "game/online/LevelItemSc.h"
 #include "game/online/Manager.h"
 #include "game/online/OnlineCameraTarget.h"
+#include "game/online/OnlineRace.h"
+#include "game/online/OnlineRacer.h"
 #include "game/online/OwnRacerStart.h"
 #include "game/online/PlayerUpdateStatesOnline.h"
 #include "game/online/RoomNameField.h"
@@ -21,6 +23,8 @@ void registerOnlineTypes() {
     components.add<LevelItemSc>("LevelItemSc");
     components.add<Manager>("Manager");
     components.add<OnlineCameraTarget>("OnlineCameraTarget");
+    components.add<OnlineRace>("OnlineRace");
+    components.add<OnlineRacer>("OnlineRacer");
     components.add<OwnRacerStart>("OwnRacerStart");
     components.add<PlayerUpdateStatesOnline>("PlayerUpdateStatesOnline");
     components.add<RoomNameField>("RoomNameField");

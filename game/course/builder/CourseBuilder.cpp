@@ -1,5 +1,7 @@
 #include "game/course/builder/CourseBuilder.h"
 
+#include <algorithm>
+
 #include "game/course/builder/CourseWriter.h"
 
 namespace course {
@@ -18,6 +20,7 @@ constexpr int kPlayerId = 10;
 constexpr int kCameraRigId = 1;
 constexpr int kFinishPlatformId = 3;
 constexpr int kFirstBotId = 11;
+constexpr int kLevelUiId = 2;
 constexpr double kStartDeckEnd = 6;
 constexpr double kStartDeckLength = 40;
 // The fight's finish platform: a row of eight enemies and a boss on a floor 96 long with a back wall.
@@ -66,20 +69,31 @@ bool intParam(const json& d, const char* key, int fallback, int min, int max, in
 
 // The shipped camera rig (main camera with the brain, the see-through pass and speed lines; the follow
 // camera with its shake), plus the standings on the main camera.
-ojson cameras(const Palette& p) {
+ojson cameras(const Palette& p, bool online) {
     ojson rig;
     rig["id"] = kCameraRigId;
     rig["template"] = "templates/CameraRig";
     ojson standings = component("Classement");
     standings["path"] = "Main Camera";
-    // The local racer is in the standings only if the scene lists it; the bots add themselves.
-    standings["fields"]["players"] = ojson::array({ref(kPlayerId)});
+    // The local racer is in the standings only if the scene lists it; the bots add themselves. Online
+    // racers come from the room service and are added as they arrive.
+    standings["fields"]["players"] = online ? ojson::array() : ojson::array({ref(kPlayerId)});
     standings["fields"]["crownPrefab"] = "templates/Crown";
-    ojson mine;
-    mine["path"] = "Main Camera";
-    mine["type"] = "MyPlayer";
-    mine["fields"]["player"] = ref(kPlayerId);
-    rig["overrides"] = ojson::array({standings, mine});
+    if (online) {
+        ojson follow;
+        follow["path"] = "Main Camera";
+        follow["type"] = "OnlineCameraTarget";
+        ojson cam = ref(kCameraRigId, "Follow Camera");
+        cam["type"] = "VirtualCamera";
+        follow["fields"]["cvCam"] = cam;
+        rig["overrides"] = ojson::array({standings, follow});
+    } else {
+        ojson mine;
+        mine["path"] = "Main Camera";
+        mine["type"] = "MyPlayer";
+        mine["fields"]["player"] = ref(kPlayerId);
+        rig["overrides"] = ojson::array({standings, mine});
+    }
 
     ojson sun;
     sun["name"] = "Sun";
@@ -206,6 +220,13 @@ std::string CourseBuilder::sceneName(int level) {
     return "Level_" + std::to_string(level);
 }
 
+std::string CourseBuilder::fileName(const std::string& sceneName) {
+    std::string out;
+    for (char c : sceneName)
+        if (c != ' ') out += c;
+    return out;
+}
+
 bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     if (!d.is_object()) {
         error = "a course description is a JSON object";
@@ -252,6 +273,23 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
         error = "finish: " + error;
         return false;
     }
+    bool online;
+    if (!boolParam(d, "online", false, online, error)) return false;
+    std::string name = sceneName(level);
+    if (online) {
+        if (!d.contains("scene") || !d["scene"].is_string() || d["scene"].get<std::string>().empty()) {
+            error = "an online course needs \"scene\", the name of its scene";
+            return false;
+        }
+        name = d["scene"].get<std::string>();
+    }
+    for (const char* key : {"extraObjects", "uiOverrides"})
+        if (d.contains(key) &&
+            (!d[key].is_array() ||
+             !std::all_of(d[key].begin(), d[key].end(), [](const json& o) { return o.is_object(); }))) {
+            error = std::string("\"") + key + "\" must be a list of objects";
+            return false;
+        }
 
     const json pace = d.value("pace", json::object());
     double playerInc, botInc;
@@ -307,8 +345,10 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     }
     if (!rowOverrides.empty()) platform["overrides"] = std::move(rowOverrides);
 
-    ojson objects = cameras(palette);
+    ojson objects = cameras(palette, online);
     ojson ui;
+    // Online, the scene's own screens refer into the level's screens.
+    if (online) ui["id"] = kLevelUiId;
     ui["template"] = "templates/LevelUI";
     ojson gm;
     gm["path"] = "GameManager";
@@ -318,8 +358,21 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     gm["fields"]["basePoint"] = basePoint;
     gm["fields"]["plusPoint"] = plusPoint;
     ui["overrides"] = ojson::array({gm});
+    for (const auto& o : d.value("uiOverrides", json::array()))
+        ui["overrides"].push_back(ojson::parse(o.dump()));
     objects.push_back(std::move(ui));
-    for (auto& r : racers(bots, playerInc, botInc)) objects.push_back(std::move(r));
+    if (online) {
+        // Two start places; the room service creates the racers there.
+        for (int i = 0; i < 2; ++i) {
+            ojson spawn;
+            spawn["id"] = kPlayerId + i;
+            spawn["name"] = "Spawn " + std::to_string(i + 1);
+            spawn["position"] = vec(i == 0 ? -1.5 : 1.5, 0, 0);
+            objects.push_back(std::move(spawn));
+        }
+    } else {
+        for (auto& r : racers(bots, playerInc, botInc)) objects.push_back(std::move(r));
+    }
 
     objects.push_back(w.instance(std::string(kTemplates) + "StartCube", "Start Platform", 0, 0, 0));
     ojson course;
@@ -340,9 +393,10 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     decor["name"] = "Scenery";
     decor["children"] = w.scenery();
     objects.push_back(std::move(decor));
+    for (const auto& o : d.value("extraObjects", json::array())) objects.push_back(ojson::parse(o.dump()));
 
     scene = ojson::object();
-    scene["name"] = sceneName(level);
+    scene["name"] = name;
     scene["objects"] = std::move(objects);
     return true;
 }

@@ -20,6 +20,12 @@ using ojson = nlohmann::ordered_json;
 //     "segments": [ {"type": ..., parameters}, ... ],   the course, from the start platform on
 //     "finish": {"approach": 24, "enemies": 8, "boss": false, "basePoint": 50, "plusPoint": 4},
 //     "pace": {"player": 0.001, "bots": 0.0006}
+//     "online": false,                 a race of two through the room service: no racers in the
+//                                      scene but two start places ("Spawn 1", "Spawn 2", ids 10, 11);
+//                                      the level's screens get id 2
+//     "scene": "New Level Multi",      an online course's scene name (required online)
+//     "uiOverrides": [ ... ],          overrides added to the level's screens, as they stand
+//     "extraObjects": [ ... ]          scene objects added at the end, as they stand
 //   }
 // "pace" is how fast each racer's speed factor grows a frame (PlayerSpeedAdjust.speedInc): the local
 // racer's and the bots'. The levels' difficulty curve is set here.
@@ -59,6 +65,8 @@ public:
     static std::string format(const ojson& value);
     // "Level_3" for 3.
     static std::string sceneName(int level);
+    // The scene's file name under scenes/, without ".json": the name without spaces.
+    static std::string fileName(const std::string& sceneName);
 };
 
 }  // namespace course

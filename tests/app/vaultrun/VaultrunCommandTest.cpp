@@ -248,6 +248,10 @@ TEST_F(VaultrunCommand, HelpListsEveryOption) {
                                "--json",
                                "--max-seconds",
                                "--linger",
+                               "--online",
+                               "--room",
+                               "--realtime",
+                               "--pilot",
                                "--help",
                                "LAST '.'",
                                "\"pointer\"",
@@ -312,6 +316,11 @@ TEST_F(VaultrunCommand, WrongArgumentsAreOneLineAndExitTwo) {
         {"--headless", "--screenshot", "shot.png"},
         {"--screenshot", "shot.png", "--frames", "0"},
         {"--data-dir", ""},
+        {"--online", "127.0.0.1:1", "--realtime"},
+        {"--headless", "--online", "127.0.0.1:1"},
+        {"--headless", "--room", "Duel", "--realtime"},
+        {"--headless", "--online", "127.0.0.1:1", "--realtime", "--level", "1"},
+        {"--headless", "--online", "127.0.0.1:1", "--realtime", "--pilot", "fast"},
     };
     for (const auto& args : cases) {
         std::string shown;

@@ -2,14 +2,14 @@
 // A room server and online clients in one process, over real sockets on loopback. Each client is a
 // runtime of its own with the small fixture content (two scenes, one networked template); the test
 // pumps the server and every client's frames on this thread until a condition holds.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -42,11 +42,30 @@ struct Recorder : NetworkCallbacks {
     }
     void onCreatedRoom() override { heard.push_back("created"); }
     void onJoinedRoom() override { heard.push_back("joined"); }
-    void onCreateRoomFailed(short code, const std::string& m) override { heard.push_back("create failed: " + m); }
+    void onCreateRoomFailed(short code, const std::string& m) override {
+        heard.push_back("create failed: " + m);
+    }
     void onJoinRoomFailed(short code, const std::string& m) override { heard.push_back("join failed: " + m); }
-    void onJoinRandomFailed(short code, const std::string& m) override { heard.push_back("random failed: " + m); }
+    void onJoinRandomFailed(short code, const std::string& m) override {
+        heard.push_back("random failed: " + m);
+    }
     void onLeftRoom() override { heard.push_back("left"); }
     void onDisconnected(const std::string& cause) override { heard.push_back("disconnected: " + cause); }
+    void onPlayerLeftRoom(int actor) override { heard.push_back("player left " + std::to_string(actor)); }
+    void onPlayerReady(int actor) override { heard.push_back("ready " + std::to_string(actor)); }
+    void onRaceStartAt(double seconds) override {
+        startIn = seconds;
+        heard.push_back("start");
+    }
+    void onRaceResult(const std::vector<int>& o, int players) override {
+        order = o;
+        resultPlayers = players;
+        heard.push_back("result " + std::to_string(o.size()));
+    }
+    void onFinishRefused(const std::string& reason) override { heard.push_back("finish refused: " + reason); }
+    double startIn = -1;
+    std::vector<int> order;
+    int resultPlayers = 0;
     bool has(const std::string& s) const { return std::find(heard.begin(), heard.end(), s) != heard.end(); }
 };
 
@@ -63,6 +82,7 @@ struct Client {
         service->addCallbackTarget(&recorder);
         service->setGameVersion("test");
         service->setAutomaticallySyncScene(true);
+        service->allowRemoteTemplate("NetBox");
         std::string error;
         EXPECT_TRUE(runtime.loadSceneNow("scenes/NetLobby", error)) << error;
     }
@@ -81,10 +101,19 @@ protected:
     void SetUp() override {
         engine::Log::setEcho(false);
         engine::Log::clear();
+        startServer(baseOptions());
+    }
+    // The fixture's server: it allows the fixture's one networked template.
+    engine::net::RoomServerOptions baseOptions() {
         engine::net::RoomServerOptions options;
         options.dropLinesPerSecond = 1000;
+        options.allowedTemplates = {"NetBox"};
         options.log = [this](bool, const std::string& line) { serverLog.push_back(line); };
-        server = std::make_unique<engine::net::RoomServer>(options);
+        return options;
+    }
+    void startServer(engine::net::RoomServerOptions options) {
+        server.reset();
+        server = std::make_unique<engine::net::RoomServer>(std::move(options));
         std::string error;
         ASSERT_TRUE(server->start(error)) << error;
         engine::net::ServerAddress::setConfigured(engine::net::ServerAddress{"127.0.0.1", server->port()});

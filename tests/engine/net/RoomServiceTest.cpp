@@ -53,7 +53,8 @@ TEST_F(NetTest, TwoPlayersShareARoomAndAThirdIsRefused) {
     ASSERT_TRUE(c.service->joinRandomRoom());
     ASSERT_TRUE(pumpUntil([&] { return c.recorder.has("random failed: No match found"); }));
     ASSERT_TRUE(c.service->createRoom("A", 2));
-    ASSERT_TRUE(pumpUntil([&] { return c.recorder.has("create failed: A room with that name already exists"); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return c.recorder.has("create failed: A room with that name already exists"); }));
     ASSERT_TRUE(c.service->joinRoom("nowhere"));
     ASSERT_TRUE(pumpUntil([&] { return c.recorder.has("join failed: Game does not exist"); }));
     EXPECT_FALSE(c.service->inRoom());
@@ -128,7 +129,8 @@ TEST_F(NetTest, APeerMovesOnlyItsOwnObjects) {
     EXPECT_TRUE(serverLogged("wrong number of fields"));
 
     // Only the master may move the room to another level.
-    ASSERT_TRUE(b.service->sendRawUnchecked(protocol::encode(protocol::Kind::LoadLevel, {{"scene", "NetLevel"}})));
+    ASSERT_TRUE(
+        b.service->sendRawUnchecked(protocol::encode(protocol::Kind::LoadLevel, {{"scene", "NetLevel"}})));
     ASSERT_TRUE(pumpUntil([&] { return serverLogged("not the master"); }));
     pumpFor(0.2);
     EXPECT_EQ(a.runtime.activeScene().name, "NetLobby");
@@ -155,16 +157,27 @@ TEST_F(NetTest, MalformedPacketsAreDroppedAndTheServerCarriesOn) {
         {"wrong type", protocol::encode(Kind::CreateRoom, {{"name", 5}, {"max", 2}}), "is not a string"},
         {"name too long", protocol::encode(Kind::JoinRoom, {{"name", std::string(200, 'x')}}), "is too long"},
         {"control characters", protocol::encode(Kind::JoinRoom, {{"name", "a\nb"}}), "control characters"},
-        {"count out of range", protocol::encode(Kind::CreateRoom, {{"name", "x"}, {"max", -1}}), "out of range"},
+        {"count out of range", protocol::encode(Kind::CreateRoom, {{"name", "x"}, {"max", -1}}),
+         "out of range"},
         {"too few floats",
-         protocol::encode(Kind::State, {{"n", 1}, {"pos", {1, 2}}, {"rot", {1, 0, 0, 0}}, {"vel", {0, 0, 0}}}),
+         protocol::encode(
+             Kind::State,
+             {{"n", 1}, {"pos", {1, 2}}, {"rot", {1, 0, 0, 0}}, {"vel", {0, 0, 0}}, {"anim", {0, 0, 0, 0}}}),
          "wrong count"},
         {"a coordinate out of range",
-         protocol::encode(Kind::State, {{"n", 1}, {"pos", {1e30, 0, 0}}, {"rot", {1, 0, 0, 0}}, {"vel", {0, 0, 0}}}),
+         protocol::encode(Kind::State, {{"n", 1},
+                                        {"pos", {1e30, 0, 0}},
+                                        {"rot", {1, 0, 0, 0}},
+                                        {"vel", {0, 0, 0}},
+                                        {"anim", {0, 0, 0, 0}}}),
          "value out of range"},
         {"a template outside templates",
-         protocol::encode(Kind::Instantiate, {{"n", 1}, {"tpl", "../scenes/NetLevel"}, {"pos", {0, 0, 0}},
-                                             {"rot", {1, 0, 0, 0}}, {"group", 0}}),
+         protocol::encode(Kind::Instantiate, {{"n", 1},
+                                              {"tpl", "../scenes/NetLevel"},
+                                              {"pos", {0, 0, 0}},
+                                              {"rot", {1, 0, 0, 0}},
+                                              {"group", 0},
+                                              {"name", "x"}}),
          "object outside a room"},
         {"deep nesting", nested, "not a map"},
         {"oversize", oversize, "exceeds"},
@@ -182,9 +195,13 @@ TEST_F(NetTest, MalformedPacketsAreDroppedAndTheServerCarriesOn) {
     ASSERT_TRUE(pumpUntil([&] { return a.recorder.has("joined"); }));
     // Inside a room a template name must stay in the templates folder.
     serverLog.clear();
-    ASSERT_TRUE(a.service->sendRawUnchecked(protocol::encode(
-        Kind::Instantiate,
-        {{"n", 1}, {"tpl", "../scenes/NetLevel"}, {"pos", {0, 0, 0}}, {"rot", {1, 0, 0, 0}}, {"group", 0}})));
+    ASSERT_TRUE(
+        a.service->sendRawUnchecked(protocol::encode(Kind::Instantiate, {{"n", 1},
+                                                                         {"tpl", "../scenes/NetLevel"},
+                                                                         {"pos", {0, 0, 0}},
+                                                                         {"rot", {1, 0, 0, 0}},
+                                                                         {"group", 0},
+                                                                         {"name", "x"}})));
     ASSERT_TRUE(pumpUntil([&] { return serverLogged("bad template name"); }));
 }
 
@@ -238,7 +255,7 @@ TEST_F(NetTest, WithoutAnAddressOrAServerTheConnectionFails) {
     engine::net::ServerAddress::setConfigured(engine::net::ServerAddress{"127.0.0.1", port});
     a.recorder.heard.clear();
     EXPECT_TRUE(a.service->connectUsingSettings());
-    ASSERT_TRUE(pumpUntil([&] { return a.recorder.has("disconnected: could not reach the server"); }, 15));
+    ASSERT_TRUE(pumpUntil([&] { return a.recorder.has("disconnected: could not reach the server"); }, 8));
     EXPECT_FALSE(a.service->isConnected());
 }
 
@@ -263,11 +280,16 @@ TEST(ServerAddress, ParsesHostAndPort) {
         int port;
     };
     const Case cases[] = {
-        {"127.0.0.1:9000", true, "127.0.0.1", 9000}, {"example.test", true, "example.test", 7777},
-        {"[::1]:7000", true, "::1", 7000},           {"host:", false, "", 0},
-        {"host:70000", false, "", 0},                {"host:12a", false, "", 0},
-        {":9000", false, "", 0},                     {"a b:1", false, "", 0},
-        {"", false, "", 0},                          {"[::1", false, "", 0},
+        {"127.0.0.1:9000", true, "127.0.0.1", 9000},
+        {"example.test", true, "example.test", 7777},
+        {"[::1]:7000", true, "::1", 7000},
+        {"host:", false, "", 0},
+        {"host:70000", false, "", 0},
+        {"host:12a", false, "", 0},
+        {":9000", false, "", 0},
+        {"a b:1", false, "", 0},
+        {"", false, "", 0},
+        {"[::1", false, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -46,11 +46,13 @@ TEST(CourseBuilder, ReproducesTheCommittedLevelScenes) {
         std::string error;
         ASSERT_TRUE(CourseBuilder::build(json::parse(slurp(entry.path())), scene, error))
             << entry.path() << ": " << error;
-        const fs::path committed = kContent / "scenes" / (scene["name"].get<std::string>() + ".json");
+        const fs::path committed =
+            kContent / "scenes" / (CourseBuilder::fileName(scene["name"].get<std::string>()) + ".json");
         EXPECT_EQ(CourseBuilder::format(scene), slurp(committed))
             << committed << " is stale: run vaultrun-course build-all";
     }
-    EXPECT_EQ(levels, 10);
+    // The ten levels and the online course.
+    EXPECT_EQ(levels, 11);
 }
 
 TEST(CourseBuilder, TenLevelsInTheBuildListThatGrow) {

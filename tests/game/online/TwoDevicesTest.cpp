@@ -10,10 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
@@ -27,7 +26,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/online/Launcher.h"
-#include "game/online/UIMultiOperations.h"
+#include "game/online/OnlineRace.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -53,16 +52,23 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
     engine::HeadlessHost host(rt);
     std::string error;
     json report;
+    // As if the game had started from its first scene, which the level asks for.
+    rt.dontDestroyOnLoad(rt.createObject("FromZero"));
     if (!rt.loadSceneNow("scenes/MenuMulti", error)) return {{"error", error}};
     JoinFailures failures;
     engine::net::NetworkService::current().addCallbackTarget(&failures);
 
+    // Frames in step with the real clock, as a device runs them: the server judges poses and finishes
+    // by its own clock.
+    auto nextFrame = Clock::now();
     auto frameUntil = [&](const std::function<bool()>& done, double seconds) {
         auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < end) {
+            std::this_thread::sleep_until(nextFrame);
+            nextFrame = std::max(nextFrame + std::chrono::microseconds(16667),
+                                 Clock::now() - std::chrono::milliseconds(50));
             host.runFrames(1);
             if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
     };
@@ -71,16 +77,27 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
         Launcher* l = launcher();
         if (!l || !l->content) return nullptr;
         for (engine::Transform* entry : l->content->transform().children()) {
-            auto* p = entry->find("Players") ? entry->find("Players")->sceneObject().getComponent<engine::ui::Text>() : nullptr;
-            auto* n = entry->find("Name") ? entry->find("Name")->sceneObject().getComponent<engine::ui::Text>() : nullptr;
-            if (n && p && n->text() == "A" && p->text() == players) return entry->sceneObject().getComponent<engine::ui::Button>();
+            auto* p = entry->find("Players")
+                          ? entry->find("Players")->sceneObject().getComponent<engine::ui::Text>()
+                          : nullptr;
+            auto* n = entry->find("Name")
+                          ? entry->find("Name")->sceneObject().getComponent<engine::ui::Text>()
+                          : nullptr;
+            if (n && p && n->text() == "A" && p->text() == players)
+                return entry->sceneObject().getComponent<engine::ui::Button>();
         }
         return nullptr;
     };
     auto racers = [&] { return rt.findAllWithTag("Player"); };
     auto inLevel = [&] { return rt.activeScene().name == "New Level Multi"; };
+    auto race = [&] { return inLevel() ? rt.findObjectOfType<OnlineRace>() : nullptr; };
+    auto status = [&] {
+        OnlineRace* r = race();
+        return r && r->status ? r->status->text() : std::string();
+    };
 
-    if (!frameUntil([&] { return engine::Log::contains("connected succefully"); }, 10)) return {{"error", "no connection"}};
+    if (!frameUntil([&] { return engine::Log::contains("connected succefully"); }, 10))
+        return {{"error", "no connection"}};
     Launcher* l = launcher();
     report["menuShown"] = l->menu && l->menu->activeSelf();
     report["noticeHidden"] = l->tryingText && !l->tryingText->activeSelf();
@@ -92,7 +109,8 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
         case Role::Second:
         case Role::Third: {
             std::string wanted = role == Role::Second ? "1 /2" : "2 /2";
-            if (!frameUntil([&] { return listed(wanted) != nullptr; }, 10)) return {{"error", "room A not listed as " + wanted}};
+            if (!frameUntil([&] { return listed(wanted) != nullptr; }, 10))
+                return {{"error", "room A not listed as " + wanted}};
             listed(wanted)->press();
             break;
         }
@@ -102,26 +120,46 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
         report["joinFailures"] = failures.heard;
         report["scene"] = rt.activeScene().name;
     } else {
-        if (!frameUntil([&] { return inLevel() && racers().size() == 2; }, 20)) {
+        auto bothThere = [&] {
+            if (!report.contains("firstStatus") && !status().empty()) report["firstStatus"] = status();
+            return inLevel() && racers().size() == 2;
+        };
+        if (!frameUntil(bothThere, 20)) {
             report["error"] = "the level with both racers never came";
         } else {
             for (engine::SceneObject* r : racers()) {
                 auto* view = r->getComponent<engine::net::NetworkView>();
-                json one = {{"mine", view && view->isMine()}, {"x", r->transform().position().x},
+                json one = {{"mine", view && view->isMine()},
+                            {"x", r->transform().position().x},
                             {"z", r->transform().position().z}};
                 report["atStart"].push_back(one);
             }
-            if (auto* ui = rt.findObjectOfType<UIMultiOperations>()) ui->StartReady321();
-            // Three seconds of countdown, then a little running.
-            host.runSeconds(3.5);
+            if (race()) race()->Ready();
+            report["statusAfterReady"] = status();
+            if (!frameUntil([&] { return race() && race()->started(); }, 20))
+                return {{"error", "the race never started"}};
+            // A little running after the start.
             frameUntil([] { return false; }, 2.5);
             for (engine::SceneObject* r : racers()) {
                 auto* view = r->getComponent<engine::net::NetworkView>();
                 auto* body = r->getComponent<engine::RigidBody>();
-                report["afterStart"].push_back({{"mine", view && view->isMine()},
-                                                {"z", r->transform().position().z},
-                                                {"constraints", body ? static_cast<int>(body->constraints()) : -1},
-                                                {"kinematic", body && body->isKinematic()}});
+                report["afterStart"].push_back(
+                    {{"mine", view && view->isMine()},
+                     {"z", r->transform().position().z},
+                     {"constraints", body ? static_cast<int>(body->constraints()) : -1},
+                     {"kinematic", body && body->isKinematic()}});
+            }
+            // On to the finish card, whoever wins.
+            if (!frameUntil([&] { return race() && race()->cardShown(); }, 90)) {
+                report["error"] = "no finish card";
+                for (engine::SceneObject* r : racers())
+                    report["atEnd"].push_back({r->transform().position().x, r->transform().position().y,
+                                               r->transform().position().z});
+            } else {
+                report["won"] = race()->won();
+                report["order"] = race()->agreedOrder();
+                report["me"] = engine::net::NetworkService::current().localActor();
+                report["standings"] = race()->standingsText();
             }
         }
         report["scene"] = rt.activeScene().name;
@@ -200,10 +238,12 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
     std::vector<pid_t> pending;
     for (pid_t p : {first, second, third})
         if (p > 0) pending.push_back(p);
-    pumpUntil([&] {
-        std::erase_if(pending, exited);
-        return pending.empty();
-    }, 90);
+    pumpUntil(
+        [&] {
+            std::erase_if(pending, exited);
+            return pending.empty();
+        },
+        180);
     for (pid_t p : pending) {
         ::kill(p, SIGKILL);
         ::waitpid(p, nullptr, 0);
@@ -219,7 +259,8 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
     for (const json* r : {&a, &b, &c}) {
         EXPECT_TRUE((*r)["menuShown"].get<bool>());
         EXPECT_TRUE((*r)["noticeHidden"].get<bool>());
-        for (const char* line : {"awake", "try to connect...", "connected succefully"}) EXPECT_TRUE(logged(*r, line)) << line;
+        for (const char* line : {"awake", "try to connect...", "connected succefully"})
+            EXPECT_TRUE(logged(*r, line)) << line;
     }
     EXPECT_TRUE(logged(a, "Create"));
     EXPECT_TRUE(logged(a, "join succefully"));
@@ -245,6 +286,10 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
     EXPECT_NEAR(mineX(a, false), 1.5, 0.5);
     EXPECT_NEAR(mineX(b, false), -1.5, 0.5);
 
+    // Alone in the room the first player hears it waits for an opponent; the second finds one there.
+    EXPECT_EQ(a["firstStatus"], "Waiting for an opponent...");
+    EXPECT_EQ(b["firstStatus"], "Press READY to race");
+
     // After the countdown both racers run on both devices: the own racer by its physics, the copy by
     // the owner's poses, held kinematic.
     for (const json* r : {&a, &b}) {
@@ -255,5 +300,11 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
             EXPECT_EQ(one["kinematic"].get<bool>(), !one["mine"].get<bool>());
         }
     }
+    // Both race to the end and agree: one order of the two, one winner.
+    ASSERT_EQ(a["order"].size(), 2u) << a.dump();
+    EXPECT_EQ(a["order"], b["order"]);
+    EXPECT_NE(a["won"], b["won"]);
+    EXPECT_EQ(a["won"].get<bool>(), a["order"][0] == a["me"]);
+    EXPECT_NE(a["standings"].get<std::string>().find("1. "), std::string::npos);
     fs::remove_all(root);
 }

@@ -1,0 +1,137 @@
+// Two headless games race each other through the real room server binary, all on loopback.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "support/TempDataDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string bin(const char* name) {
+    return std::string(VAULTRUN_BIN_DIR) + "/" + name;
+}
+
+extern "C" char** environ;
+
+// A child with its standard output and error in `out` and `out`.err.
+pid_t spawn(std::vector<std::string> args, const fs::path& out) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string o = out.string(), e = out.string() + ".err";
+    posix_spawn_file_actions_addopen(&actions, 1, o.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, e.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class OnlineRaceCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testsupport::uniqueTempDir("online-cli");
+        server = spawn({bin("vaultrun-server"), "--port", "0"}, dir / "server");
+        ASSERT_GT(server, 0);
+        for (int i = 0; i < 200 && port.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::string text = slurp(dir / "server");
+            if (text.find('\n') != std::string::npos) port = text.substr(0, text.find('\n'));
+        }
+        ASSERT_FALSE(port.empty()) << slurp(dir / "server.err");
+    }
+    void TearDown() override {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitFor(server);
+        }
+        fs::remove_all(dir);
+    }
+    pid_t game(const std::string& who, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {
+            bin("vaultrun"), "--headless", "--online",   "127.0.0.1:" + port,
+            "--realtime",    "--pilot",    "none",       "--json",
+            "--room",        "Duel",       "--data-dir", (dir / ("data-" + who)).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        fs::create_directories(dir / ("data-" + who));
+        return spawn(args, dir / who);
+    }
+    json report(const std::string& who) {
+        json j = json::parse(slurp(dir / who), nullptr, false);
+        EXPECT_TRUE(j.is_object()) << slurp(dir / who) << slurp(dir / (who + ".err"));
+        return j;
+    }
+
+    fs::path dir;
+    pid_t server = -1;
+    std::string port;
+};
+
+}  // namespace
+
+TEST_F(OnlineRaceCommand, TwoGamesRaceToTheEndAndAgreeOnTheOrder) {
+    pid_t a = game("a", {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pid_t b = game("b", {});
+    ASSERT_EQ(waitFor(a), 0) << slurp(dir / "a.err");
+    ASSERT_EQ(waitFor(b), 0) << slurp(dir / "b.err");
+    json ra = report("a"), rb = report("b");
+    EXPECT_EQ(ra["mode"], "online");
+    EXPECT_EQ(ra["room"], "Duel");
+    EXPECT_EQ(rb["room"], "Duel");
+    ASSERT_EQ(ra["order"].size(), 2u) << ra.dump();
+    EXPECT_EQ(ra["order"], rb["order"]);
+    EXPECT_NE(ra["result"], rb["result"]);
+    const json& winner = ra["order"][0]["id"] == ra["me"] ? ra : rb;
+    EXPECT_EQ(winner["result"], "victory");
+    for (const json* r : {&ra, &rb}) {
+        EXPECT_GT((*r)["finalTime"].get<double>(), 3.0);
+        ASSERT_EQ((*r)["racers"].size(), 2u) << r->dump();
+    }
+}
+
+TEST_F(OnlineRaceCommand, AGameThatLeavesMidRaceLeavesTheOtherToFinishAndWin) {
+    pid_t a = game("a", {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // B gives up some seconds into the race, long before the finish.
+    pid_t b = game("b", {"--max-seconds", "9"});
+    ASSERT_EQ(waitFor(b), 0) << slurp(dir / "b.err");
+    ASSERT_EQ(waitFor(a), 0) << slurp(dir / "a.err");
+    json ra = report("a"), rb = report("b");
+    EXPECT_EQ(rb["result"], "timeout");
+    EXPECT_EQ(ra["result"], "victory") << ra.dump();
+    ASSERT_EQ(ra["order"].size(), 1u);
+    EXPECT_EQ(ra["order"][0]["id"], ra["me"]);
+    bool announced = false;
+    for (const auto& line : ra["log"])
+        if (line.get<std::string>().find("left the race") != std::string::npos) announced = true;
+    EXPECT_TRUE(announced) << ra.dump();
+}
