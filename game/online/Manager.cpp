@@ -22,7 +22,9 @@ void Manager::onStart() {
 
 void Manager::Spawn() {
     auto& service = engine::net::NetworkService::current();
-    engine::Transform* pose = service.playerCount() == 1 ? spawnPos1.get() : spawnPos2.get();
+    // By role, not by the count at this moment: a second player who joins before the first has spawned
+    // would otherwise put both racers on the second place.
+    engine::Transform* pose = service.isMasterClient() ? spawnPos1.get() : spawnPos2.get();
     if (!pose) {
         engine::Log::error("Manager: no spawn position for this player");
         return;
