@@ -10,15 +10,16 @@
 DrawCallPeak::DrawCallPeak(engine::HeadlessHost& host)
     : world_(host.runtime().system<engine::RenderWorld>()) {
     host.runtime().system<engine::NullRenderer>();
-    // Before each frame the previous one's statistics are final.
-    host.setBeforeFrame([this](long long) { highest(); });
 }
 
-int DrawCallPeak::highest() const {
+void DrawCallPeak::sample() {
     const engine::RenderStats& s = world_.lastFrameStats();
-    if (s.frame != sampled_) {
-        sampled_ = s.frame;
-        highest_ = std::max(highest_, s.drawCalls);
-    }
+    if (s.frame == sampled_) return;
+    sampled_ = s.frame;
+    highest_ = std::max(highest_, s.drawCalls);
+}
+
+int DrawCallPeak::highest() {
+    sample();
     return highest_;
 }

@@ -8,13 +8,16 @@ class RenderWorld;
 
 class DrawCallPeak {
 public:
-    // Starts the null renderer of the host's runtime and samples each frame from then on.
+    // Starts the null renderer of the host's runtime. The caller samples before each frame (the host has
+    // one before-frame hook, which the race also needs for its pilot).
     explicit DrawCallPeak(engine::HeadlessHost& host);
-    // The highest count of the frames run so far.
-    int highest() const;
+    // Takes in the last finished frame's count.
+    void sample();
+    // The highest count of the frames sampled so far, the last finished one included.
+    int highest();
 
 private:
     engine::RenderWorld& world_;
-    mutable int highest_ = 0;
-    mutable long long sampled_ = -1;
+    int highest_ = 0;
+    long long sampled_ = -1;
 };

@@ -48,7 +48,14 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
     runtime.makeCurrent();
     engine::HeadlessHost host(runtime);
-    const DrawCallPeak drawCalls(host);
+    DrawCallPeak drawCalls(host);
+    ExpertPilot expert;
+    bool piloting = false;
+    // The host's one before-frame hook: before each frame the previous one's statistics are final.
+    host.setBeforeFrame([&](long long) {
+        drawCalls.sample();
+        if (piloting) expert.beforeFrame(runtime);
+    });
     const std::string level = "Level_" + std::to_string(options.level);
     if (!runtime.sceneByName(level)) {
         error = "scene '" + level + "' is not in the build list of " + runtime.contentDir();
@@ -96,10 +103,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     host.runFrames(1);
     runtime.input().setPointer(false, touch);
     host.runFrames(1);
-    ExpertPilot expert;
-    host.setBeforeFrame([&](long long) {
-        if (options.pilot == HeadlessRaceOptions::Pilot::Expert) expert.beforeFrame(runtime);
-    });
+    piloting = options.pilot == HeadlessRaceOptions::Pilot::Expert;
     GameManager* game = GameManager::Instance();
     if (!game || !game->isGameStart) {
         error = "the touch on the start area did not start the race";
