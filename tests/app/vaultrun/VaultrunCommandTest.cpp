@@ -75,6 +75,14 @@ protected:
     static std::string content() { return testsupport::scenarioContentDir(); }
     static std::string scene(const std::string& name) { return content() + "/scenes/" + name + ".json"; }
 
+    // A window run under Xvfb with software GL. The GL driver is unloaded before a sanitizer build's
+    // leak check, so its allocations cannot be told from ours: window runs are not leak-checked (the
+    // headless runs of the same code are).
+    static Environment windowRun(std::vector<std::string> extra = {}) {
+        extra.insert(extra.end(), {"LIBGL_ALWAYS_SOFTWARE=1", "LSAN_OPTIONS=detect_leaks=0"});
+        return {{"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, extra};
+    }
+
     std::string writeFile(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
@@ -390,7 +398,7 @@ TEST_F(VaultrunCommand, AScreenshotWithoutASceneShowsTheHomeScreen) {
     const std::string shot = (dir / "home.png").string();
     Result r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", binary(), "--screenshot", shot,
                            "--data-dir", (dir / "data").string()},
-                          {{"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, {"LIBGL_ALWAYS_SOFTWARE=1"}});
+                          windowRun());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     engine::Image picture;
     std::string error;
@@ -435,7 +443,7 @@ TEST_F(VaultrunCommand, ThePadsStartShowsThePauseMenuInTheWindow) {
         {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", binary(), "--scene", "Boot", "--timeline",
          std::string(VAULTRUN_TESTS_DIR) + "/fixtures/input/pad-pause.json", "--frames", "200",
          "--screenshot", shot, "--data-dir", (dir / "data").string()},
-        {{"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"}});
+        windowRun({"SDL_AUDIODRIVER=dummy"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE((r.out + r.err).find("gamepad connected: Vaultrun virtual pad"), std::string::npos) << r.err;
     engine::Image picture;
