@@ -46,7 +46,8 @@ struct ProgramRun {
     std::string out;
 };
 
-// Runs a program, killed if it takes more than a minute: a save slot that blocks must fail the test.
+// Runs a program, killed if it takes more than five minutes (a sanitizer build's race on a busy
+// machine takes one or two): a save slot that blocks must fail the test, not hang it.
 ProgramRun spawn(std::vector<std::string> args, const fs::path& outFile) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -59,7 +60,7 @@ ProgramRun spawn(std::vector<std::string> args, const fs::path& outFile) {
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         while (waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid, SIGKILL);
@@ -99,6 +100,7 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.out;
         json report = json::parse(r.out, nullptr, false);
         EXPECT_TRUE(report.is_object()) << r.out;
+        // An empty object for a failed run: the caller's checks then fail on its missing fields.
         if (!report.is_object()) return json::object();
         EXPECT_EQ(report["result"], "victory") << r.out;
         return report;
@@ -177,7 +179,7 @@ TEST_P(SaveSlotsBySlot, AnUnusableFileIsKeptAsideItsBackupUsedAndThePlayerTold) 
             // The profile's backup unlocks level 3; otherwise level 1 is what there is.
             const bool profileBack = withBackup && std::string(slot.name) == "player save";
             const int level = profileBack ? 3 : 1;
-            const json report = race(level, data);
+            json report = race(level, data);
             EXPECT_EQ(report["saved"], true);
 
             const std::vector<fs::path> kept = damagedCopies(file);
@@ -230,7 +232,7 @@ TEST_F(SaveSlots, ALastLevelThatIsNoNumberIsReadFromTheEntriesAndTheVictoryWrite
                                (dir / "odd.json").string() + "'")
                                   .c_str()),
                   0);
-        const json report = race(3, data);
+        json report = race(3, data);
         EXPECT_EQ(report["saved"], true);
         const json after = dump(data / "Brindlemoor/PlayerData.saved");
         EXPECT_EQ(after["lastLevel"], "4");
@@ -276,7 +278,7 @@ TEST_F(SaveSlots, AReadOnlyDataFolderIsReportedWhereItStopsWrites) {
         fs::permissions(data / "Brindlemoor", fs::perms::owner_all);
         GTEST_SKIP() << "a read-only folder does not stop this user's writes";
     }
-    const json report = race(3, data);
+    json report = race(3, data);
     fs::permissions(data / "Brindlemoor", fs::perms::owner_all);
     EXPECT_EQ(report["saved"], false);
     EXPECT_EQ(report["saveNotice"], "Your progress could not be saved (Permission denied).");
