@@ -19,6 +19,8 @@
 #include "game/racer/PlayerSlidingState.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
+#include "game/racer/RacerSoundState.h"
+#include "game/racer/RacerSounds.h"
 #include "game/racer/RacerUnstick.h"
 #include "game/racer/RaycastObservor.h"
 #include "game/racer/RunnerMarker.h"
@@ -37,6 +39,7 @@ void registerRacerTypes() {
     components.add<PlayerControl>("PlayerControl");
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
+    components.add<RacerSounds>("RacerSounds");
     components.add<RacerUnstick>("RacerUnstick");
     components.add<RaycastObservor>("RaycastObservor");
     components.add<RunnerMarker>("RunnerMarker");
@@ -52,4 +55,5 @@ void registerRacerTypes() {
     behaviours.add<PlayerRunningState>("PlayerRunningState");
     behaviours.add<PlayerSlidingDownState>("PlayerSlidingDownState");
     behaviours.add<PlayerSlidingState>("PlayerSlidingState");
+    behaviours.add<RacerSoundState>("RacerSoundState");
 }

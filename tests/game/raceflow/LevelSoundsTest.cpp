@@ -67,3 +67,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SoundRun>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// The race music plays until the local racer starts the fight on the finish platform; then the fight
+// music takes over, at the music's own volume once the crossfade is done.
+TEST(LevelMusic, TheFightOnThePlatformSwitchesToTheFightMusic) {
+    raceflow_test::TempData data;
+    testsupport::ScenarioCase c;
+    c.sceneFile = std::string(VAULTRUN_CONTENT_DIR) + "/scenes/Boot.json";
+    c.contentDir = VAULTRUN_CONTENT_DIR;
+    c.timeline = kRace;
+    c.frames = 1400;
+    c.traces = {"Music/AudioSource.clip", "Music/AudioSource.volume", "Music/AudioSource.isPlaying"};
+    json out = testsupport::runScenario(c);
+    ASSERT_FALSE(out.contains("error")) << out.dump();
+    const json& clip = out["trace"]["Music/AudioSource.clip"];
+    const json& volume = out["trace"]["Music/AudioSource.volume"];
+    const json& playing = out["trace"]["Music/AudioSource.isPlaying"];
+    ASSERT_FALSE(clip.empty());
+    size_t switched = clip.size();
+    for (size_t i = 0; i < clip.size(); ++i)
+        if (clip[i] == "sounds/fight") {
+            switched = i;
+            break;
+        }
+    ASSERT_LT(switched, clip.size()) << "the fight music never played";
+    EXPECT_EQ(clip[switched / 2], "sounds/music");
+    EXPECT_EQ(clip.back(), "sounds/fight");
+    EXPECT_TRUE(playing.back().get<bool>());
+    EXPECT_NEAR(volume.back().get<double>(), 0.5, 1e-4);
+    // The race music faded out before the switch.
+    EXPECT_LT(volume[switched - 1].get<double>(), 0.1);
+}
+
+}  // namespace
