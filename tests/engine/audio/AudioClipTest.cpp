@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavWriter.h"
@@ -130,7 +131,7 @@ TEST(AudioClip, ShippedSoundsLoadByPathAndAreRealSounds) {
         {"sounds/step1", 0.08f, 0.4f}, {"sounds/step2", 0.08f, 0.4f}, {"sounds/slide", 0.3f, 1.5f},
         {"sounds/boost", 0.3f, 2}, {"sounds/glass", 0.3f, 2},     {"sounds/hit", 0.1f, 1},
         {"sounds/punch", 0.1f, 1}, {"sounds/explosion", 0.5f, 3}, {"sounds/cheer", 1.5f, 5},
-        {"sounds/victory", 1, 5},  {"sounds/defeat", 1, 5},
+        {"sounds/victory", 1, 5},  {"sounds/defeat", 1, 5},     {"sounds/shot", 0.1f, 1},
         // A race lasts about a minute: its music should not repeat within one.
         {"sounds/music", 60, 90},  {"sounds/fight", 16, 40},
     };
@@ -152,6 +153,12 @@ TEST(AudioClip, ShippedSoundsLoadByPathAndAreRealSounds) {
         EXPECT_GT(rms, 0.02) << e.path << " is (nearly) silent";
         EXPECT_LT(peak, 0.999f) << e.path << " clips";
     }
+    // Every shipped sound is held to the same checks: none can slip in silent or clipped.
+    std::set<std::string> listed, shipped;
+    for (const Expect& e : sounds) listed.insert(e.path);
+    for (const auto& entry : std::filesystem::directory_iterator(rt.contentDir() + "/sounds"))
+        if (entry.path().extension() == ".wav") shipped.insert("sounds/" + entry.path().stem().string());
+    EXPECT_EQ(shipped, listed);
     std::string error;
     EXPECT_FALSE(rt.assets().load<AudioClip>("sounds/nothing-here", error));
     EXPECT_NE(error.find("nothing-here"), std::string::npos) << error;
