@@ -1,4 +1,5 @@
-// Renders the game's sounds into content/sounds/ as 16-bit mono WAV files, or measures the ones there.
+// Renders the game's sounds into content/sounds/ as mono WAV files (16-bit PCM, the music IMA ADPCM),
+// or measures the ones there.
 //   vaultrun-sounds [--out DIR] [--only NAME]
 //   vaultrun-sounds --measure [DIR]
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/vaultrun-sounds/FightMusic.h"
+#include "app/vaultrun-sounds/ImaAdpcm.h"
 #include "app/vaultrun-sounds/MusicLoop.h"
 #include "app/vaultrun-sounds/SoundEffects.h"
 #include "app/vaultrun-sounds/SoundLevels.h"
@@ -23,6 +25,8 @@ struct Sound {
     std::function<sounds::Buffer()> render;
     float peakDecibels;
     bool loops = false;
+    // The long pieces go out as IMA ADPCM, a quarter of the bytes.
+    bool compressed = false;
 };
 
 void printLevels(const std::string& name, const sounds::SoundLevels& l, long long bytes) {
@@ -54,7 +58,7 @@ int measure(const std::string& dir) {
         total += bytes;
         printLevels(file.stem().string(), sounds::SoundLevels::of(clip->data(), clip->frequency()), bytes);
     }
-    std::printf("%zu files, %lld bytes\n", files.size(), total);
+    std::printf("%zu files, %lld bytes\n", files.size() - static_cast<size_t>(failed), total);
     return failed ? 1 : 0;
 }
 
@@ -92,8 +96,8 @@ int main(int argc, char** argv) {
         {"victory", sounds::victory, -2},
         {"defeat", sounds::defeat, -2},
         {"shot", sounds::shot, -4},
-        {"music", sounds::musicLoop, -3, true},
-        {"fight", sounds::fightLoop, -3, true},
+        {"music", sounds::musicLoop, -3, true, true},
+        {"fight", sounds::fightLoop, -3, true, true},
     };
 
     int written = 0;
@@ -105,12 +109,15 @@ int main(int argc, char** argv) {
         sounds::normalize(buffer, s.peakDecibels);
         std::string file = out + "/" + s.name + ".wav";
         std::string error;
-        if (!engine::writeWav16(file, buffer, 1, sounds::kRate, &error)) {
-            std::fprintf(stderr, "vaultrun-sounds: %s\n", error.c_str());
+        const bool saved = s.compressed ? sounds::writeImaAdpcm(file, buffer, sounds::kRate, &error)
+                                          : engine::writeWav16(file, buffer, 1, sounds::kRate, &error);
+        if (!saved) {
+            std::fprintf(stderr, "vaultrun-sounds: %s: %s\n", file.c_str(), error.c_str());
             return 1;
         }
+        std::error_code ec;
         printLevels(s.name, sounds::SoundLevels::of(buffer, sounds::kRate),
-                    static_cast<long long>(44 + 2 * buffer.size()));
+                    static_cast<long long>(std::filesystem::file_size(file, ec)));
         ++written;
     }
     if (written == 0) {
