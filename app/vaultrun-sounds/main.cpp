@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         {"step1", [] { return sounds::step(0); }, -4},
         {"step2", [] { return sounds::step(1); }, -4},
         {"slide", sounds::slide, -3},
-        {"click", sounds::click, -6},
+        {"click", sounds::click, -2},
         {"boost", sounds::boost, -3},
         {"glass", sounds::glass, -2},
         {"hit", sounds::hit, -2},
