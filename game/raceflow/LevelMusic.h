@@ -21,7 +21,6 @@ public:
     float fadeSeconds = 0.8f;
 
     void PlayFight() override;
-    bool playingFight() const { return fighting; }
 
     void describe(engine::Fields& f) override;
     void onCreate() override;
