@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace sounds {
 
@@ -36,37 +37,164 @@ void brassNote(Buffer& out, float start, float hold, float midi, float gain, flo
     addAt(out, note, frameAt(start), gain);
 }
 
+// Fades the last `seconds` out along a curve, so a long sound dies away rather than stops.
+void fadeTail(Buffer& out, float seconds) {
+    const size_t n = std::min(out.size(), static_cast<size_t>(frameAt(seconds)));
+    for (size_t i = 0; i < n; ++i) {
+        float u = static_cast<float>(i) / static_cast<float>(n);
+        out[out.size() - 1 - i] *= u * u;
+    }
+}
+
+// The scuff of a shoe on the floor: a band of noise that closes as the sole stops.
+void scuff(Buffer& out, float at, float seconds, float centreHz, float gain, std::uint32_t seed) {
+    Noise noise(seed);
+    Filter bp;
+    Buffer b = silence(seconds);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = timeOf(i);
+        bp.setup(glide(t, centreHz * 1.6f, centreHz, seconds * 0.4f), 1.2f);
+        b[i] = bp.bandpass(noise.white()) * strike(t, 0.002f, seconds * 0.3f);
+    }
+    addAt(out, b, frameAt(at), gain);
+}
+
+// A low body thump: a sine that falls in pitch.
+void thump(Buffer& out, float at, float fromHz, float toHz, float tau, float gain) {
+    Osc o(Osc::Shape::Sine);
+    Buffer b = silence(tau * 6.0f);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = timeOf(i);
+        b[i] = o.next(glide(t, fromHz, toHz, tau * 0.5f)) * strike(t, 0.002f, tau);
+    }
+    addAt(out, b, frameAt(at), gain);
+}
+
+// Air rushing past: noise through a band that sweeps from `fromHz` to `toHz`, swelling and fading.
+void whoosh(Buffer& out, float at, float seconds, float fromHz, float toHz, float gain, std::uint32_t seed) {
+    Noise noise(seed);
+    Filter bp;
+    Buffer b = silence(seconds);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float u = timeOf(i) / seconds;
+        bp.setup(fromHz * std::pow(toHz / fromHz, u), 2.0f);
+        b[i] = bp.bandpass(noise.white()) * std::sin(kPi * u);
+    }
+    addAt(out, b, frameAt(at), gain);
+}
+
 }  // namespace
 
 Buffer jump() {
-    Buffer out = silence(0.28f);
+    Buffer out = silence(0.4f);
+    // Push-off: a scuff and a little thump, then the body rising through the air and a light spring.
+    scuff(out, 0.0f, 0.08f, 1800.0f, 0.7f, 3);
+    thump(out, 0.0f, 150.0f, 70.0f, 0.04f, 0.6f);
+    whoosh(out, 0.02f, 0.3f, 500.0f, 2200.0f, 0.9f, 5);
     Osc body(Osc::Shape::Sine), edge(Osc::Shape::Square, 0.3f);
     Filter lp;
-    lp.setup(2800.0f, 0.8f);
-    for (size_t i = 0; i < out.size(); ++i) {
+    lp.setup(2400.0f, 0.8f);
+    Buffer spring = silence(0.22f);
+    for (size_t i = 0; i < spring.size(); ++i) {
         float t = timeOf(i);
-        float f = glide(t, 240.0f, 720.0f, 0.05f);
-        float env = strike(t, 0.004f, 0.08f);
-        out[i] = (0.7f * body.next(f) + 0.25f * lp.lowpass(edge.next(f))) * env;
+        float f = glide(t, 260.0f, 620.0f, 0.05f);
+        spring[i] = (0.7f * body.next(f) + 0.2f * lp.lowpass(edge.next(f))) * strike(t, 0.004f, 0.06f);
     }
+    addAt(out, spring, frameAt(0.01f), 0.45f);
     return out;
 }
 
 Buffer land() {
-    Buffer out = silence(0.3f);
-    Osc thump(Osc::Shape::Sine);
-    Noise noise(11);
-    Filter dust, tick;
-    dust.setup(900.0f, 0.7f);
-    tick.setup(3000.0f, 0.7f);
+    Buffer out = silence(0.4f);
+    // Both feet a few milliseconds apart, the grit under them, and the knees giving.
+    thump(out, 0.0f, 140.0f, 45.0f, 0.07f, 1.0f);
+    thump(out, 0.018f, 120.0f, 42.0f, 0.06f, 0.7f);
+    scuff(out, 0.0f, 0.12f, 1200.0f, 0.9f, 11);
+    scuff(out, 0.02f, 0.09f, 2600.0f, 0.4f, 12);
+    whoosh(out, 0.03f, 0.2f, 900.0f, 400.0f, 0.35f, 13);  // clothes settling
+    return out;
+}
+
+Buffer step(int foot) {
+    Buffer out = silence(0.16f);
+    // A heel and a toe; the two feet differ a little so a run does not sound like a machine.
+    const float pitch = foot == 0 ? 1.0f : 0.88f;
+    thump(out, 0.0f, 110.0f * pitch, 55.0f * pitch, 0.025f, 0.9f);
+    scuff(out, 0.0f, 0.05f, 1500.0f * pitch, 0.8f, 17u + static_cast<std::uint32_t>(foot));
+    scuff(out, 0.035f, 0.06f, 2800.0f * pitch, 0.45f, 19u + static_cast<std::uint32_t>(foot));
+    return out;
+}
+
+Buffer slide() {
+    const float length = 0.75f;
+    Buffer out = silence(length);
+    Noise noise(29), grit(31);
+    Filter body, hiss, crackle;
+    crackle.setup(3500.0f, 2.0f);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
-        float f = glide(t, 160.0f, 48.0f, 0.03f);
-        float n = noise.white();
-        out[i] = 0.9f * thump.next(f) * strike(t, 0.002f, 0.07f) +
-                 0.6f * dust.lowpass(n) * strike(t, 0.001f, 0.035f) +
-                 0.15f * tick.highpass(n) * strike(t, 0.0005f, 0.004f);
+        float u = t / length;
+        // Friction of fabric on the floor: a band that falls as the racer slows, with grit ticking in it.
+        body.setup(glide(t, 1400.0f, 500.0f, 0.3f), 1.5f);
+        hiss.setup(glide(t, 5000.0f, 2500.0f, 0.3f), 0.9f);
+        float env = std::min(1.0f, t / 0.03f) * (1.0f - u) * (1.0f - u * 0.5f);
+        float g = grit.uniform(0.0f, 1.0f) < 0.02f ? grit.white() : 0.0f;
+        out[i] = (0.9f * body.bandpass(noise.white()) + 0.25f * hiss.highpass(noise.white()) +
+                  0.5f * crackle.bandpass(g * 6.0f)) *
+                 env;
     }
+    thump(out, 0.0f, 120.0f, 50.0f, 0.05f, 0.5f);  // dropping onto the hip
+    return out;
+}
+
+Buffer cheer() {
+    const float length = 3.2f;
+    Buffer out = silence(length);
+    Noise rng(83);
+    // Voices: noise through two vowel formants, each voice swelling in at its own moment and pitch.
+    const float vowels[][2] = {{700, 1200}, {600, 1000}, {750, 1700}, {450, 1900}};
+    for (int v = 0; v < 24; ++v) {
+        const float* f = vowels[v % 4];
+        float shift = rng.uniform(0.85f, 1.25f);
+        float onset = rng.uniform(0.0f, 0.35f);
+        float hold = rng.uniform(1.4f, 2.4f);
+        float hz = rng.uniform(180.0f, 420.0f);
+        Osc glottis(Osc::Shape::Saw, 0.5f, rng.uniform(0.0f, 1.0f));
+        Noise breath(101u + static_cast<std::uint32_t>(v));
+        Filter f1, f2;
+        f1.setup(f[0] * shift, 6.0f);
+        f2.setup(f[1] * shift, 8.0f);
+        Buffer voice = silence(hold + 0.6f);
+        for (size_t i = 0; i < voice.size(); ++i) {
+            float t = timeOf(i);
+            float env = adsr(t, hold, 0.15f, 0.3f, 0.7f, 0.6f);
+            float rise = 1.0f + 0.08f * std::min(1.0f, t / 0.3f);  // "yeah!" goes up
+            float src = 0.5f * glottis.next(hz * rise) + 0.5f * breath.white();
+            voice[i] = (f1.bandpass(src) + 0.6f * f2.bandpass(src)) * env;
+        }
+        addAt(out, voice, frameAt(onset), rng.uniform(0.15f, 0.3f));
+    }
+    // Claps: short bright bursts, thick at first, thinning out.
+    for (int c = 0; c < 70; ++c) {
+        float at = std::pow(rng.uniform(0.0f, 1.0f), 1.4f) * (length - 0.3f) + 0.1f;
+        Filter bp;
+        bp.setup(rng.uniform(1000.0f, 2200.0f), 1.5f);
+        Buffer clap = silence(0.04f);
+        for (size_t i = 0; i < clap.size(); ++i) clap[i] = bp.bandpass(rng.white()) * strike(timeOf(i), 0.001f, 0.008f);
+        addAt(out, clap, frameAt(at), rng.uniform(0.5f, 1.0f) * (1.0f - 0.6f * at / length));
+    }
+    // Two whistles.
+    for (float at : {0.25f, 1.1f}) {
+        Osc w(Osc::Shape::Sine);
+        Buffer whistle = silence(0.5f);
+        for (size_t i = 0; i < whistle.size(); ++i) {
+            float t = timeOf(i);
+            float f = t < 0.2f ? glide(t, 1500.0f, 2600.0f, 0.06f) : glide(t - 0.2f, 2600.0f, 1800.0f, 0.1f);
+            whistle[i] = w.next(f) * adsr(t, 0.4f, 0.02f, 0.05f, 0.8f, 0.1f);
+        }
+        addAt(out, whistle, frameAt(at), 0.12f);
+    }
+    fadeTail(out, 0.8f);
     return out;
 }
 
@@ -87,27 +215,31 @@ Buffer click() {
 }
 
 Buffer boost() {
-    const float length = 0.85f;
+    const float length = 1.0f;
     Buffer out = silence(length);
-    Noise noise(23);
-    Filter sweep, toneFilter;
-    Osc tone(Osc::Shape::Saw), shimmer(Osc::Shape::Sine);
+    Noise noise(23), sparkle(27);
+    Filter sweep, toneFilter, shine;
+    shine.setup(7000.0f, 0.7f);
+    toneFilter.setup(1600.0f, 0.8f);
+    Osc tone(Osc::Shape::Saw), fifth(Osc::Shape::Saw, 0.5f, 0.3), shimmer(Osc::Shape::Sine), sub(Osc::Shape::Sine);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
-        float rise = std::min(1.0f, t / 0.5f);
-        float env = adsr(t, 0.6f, 0.04f, 0.1f, 0.8f, 0.25f);
+        float rise = std::min(1.0f, t / 0.45f);
+        float env = adsr(t, 0.7f, 0.03f, 0.1f, 0.8f, 0.3f);
+        // A jet of air that climbs, an engine tone and its fifth climbing with it, a sub kick, sparkles.
         sweep.setup(300.0f * std::pow(14.0f, rise), 3.0f);
-        float whoosh = sweep.bandpass(noise.white());
+        float whooshing = sweep.bandpass(noise.white());
         float f = 110.0f * std::pow(4.0f, rise);
-        toneFilter.setup(1600.0f, 0.8f);
-        float body = toneFilter.lowpass(tone.next(f)) + 0.3f * shimmer.next(f * 4.0f);
-        out[i] = (0.9f * whoosh + 0.3f * body) * env;
+        float body = toneFilter.lowpass(0.6f * tone.next(f) + 0.4f * fifth.next(f * 1.5f)) + 0.25f * shimmer.next(f * 4.0f);
+        float kick = sub.next(glide(t, 90.0f, 45.0f, 0.08f)) * strike(t, 0.003f, 0.15f);
+        float spark = sparkle.uniform(0.0f, 1.0f) < 0.01f * rise ? sparkle.white() : 0.0f;
+        out[i] = (0.8f * whooshing + 0.3f * body) * env + 0.7f * kick + 0.5f * shine.highpass(spark * 4.0f) * env;
     }
     return out;
 }
 
 Buffer glass() {
-    Buffer out = silence(1.0f);
+    Buffer out = silence(1.2f);
     Noise rng(77);
     // The crack: bright noise that dies fast.
     Filter crack;
@@ -115,7 +247,9 @@ Buffer glass() {
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
         out[i] += 0.8f * crack.highpass(rng.white()) * strike(t, 0.0005f, 0.045f);
+        out[i] += 0.5f * crack.highpass(rng.white()) * strike(t - 0.035f, 0.0005f, 0.03f);
     }
+    thump(out, 0.0f, 180.0f, 60.0f, 0.06f, 0.6f);  // the racer hitting the pane
     // Ringing shards: inharmonic high partials with scattered starts and decays.
     for (int p = 0; p < 16; ++p) {
         float freq = rng.uniform(2200.0f, 9500.0f);
@@ -129,8 +263,8 @@ Buffer glass() {
         addAt(out, shard, frameAt(onset), amp);
     }
     // Tinkles of small pieces landing afterwards.
-    for (int k = 0; k < 9; ++k) {
-        float at = rng.uniform(0.12f, 0.75f);
+    for (int k = 0; k < 16; ++k) {
+        float at = rng.uniform(0.12f, 1.0f);
         Filter bp;
         bp.setup(rng.uniform(4000.0f, 8000.0f), 6.0f);
         Buffer bit = silence(0.05f);
@@ -142,17 +276,21 @@ Buffer glass() {
 }
 
 Buffer hit() {
-    Buffer out = silence(0.3f);
-    Noise noise(31);
-    Filter lp;
-    Osc body(Osc::Shape::Sine);
+    Buffer out = silence(0.4f);
+    Noise noise(31), crunch(37);
+    Filter lp, bp;
+    bp.setup(900.0f, 2.5f);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
-        lp.setup(glide(t, 4000.0f, 500.0f, 0.03f), 0.9f);
-        float smack = lp.lowpass(noise.white()) * strike(t, 0.0008f, 0.04f);
-        float thud = body.next(glide(t, 190.0f, 70.0f, 0.04f)) * strike(t, 0.001f, 0.09f);
-        out[i] = softClip(1.6f * (0.8f * smack + 0.8f * thud));
+        lp.setup(glide(t, 5000.0f, 500.0f, 0.025f), 0.9f);
+        float smack = lp.lowpass(noise.white()) * strike(t, 0.0005f, 0.03f);
+        // A few ticks of something giving way inside the blow.
+        float tick = crunch.uniform(0.0f, 1.0f) < 0.06f * std::exp(-t / 0.05f) ? crunch.white() * 3.0f : 0.0f;
+        out[i] = 0.8f * smack + 0.5f * bp.bandpass(tick);
     }
+    thump(out, 0.0f, 200.0f, 65.0f, 0.08f, 0.9f);
+    whoosh(out, 0.0f, 0.12f, 3000.0f, 900.0f, 0.3f, 39);  // the air knocked out
+    for (float& x : out) x = softClip(1.6f * x);
     return out;
 }
 

@@ -5,12 +5,15 @@
 // (the tool normalises every sound to the same peak).
 namespace sounds {
 
-Buffer jump();       // a springy upward chirp
-Buffer land();       // a soft thud of feet on the floor
+Buffer jump();       // a push-off scuff, the rush of air and a light spring
+Buffer land();       // two feet a moment apart, grit under them, clothes settling
+Buffer step(int foot);  // one running footfall (foot 0 or 1: slightly different shoes)
+Buffer slide();      // fabric dragging over the floor, slowing down
+Buffer cheer();      // a crowd at the finish: voices, claps and whistles
 Buffer click();      // a short wooden UI tick
-Buffer boost();      // a rising whoosh with a tone under it
+Buffer boost();      // a climbing jet with an engine tone, a kick and sparkles
 Buffer glass();      // a pane breaking: crack, ringing shards, tinkles
-Buffer hit();        // a quick body impact
+Buffer hit();        // a smack, a thud and the air knocked out
 Buffer punch();      // a swing and a heavy punch
 Buffer explosion();  // a boom with rumble and crackle
 Buffer shot();       // a short gunshot with a downward zap

@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "game/catalogue/CharacterPart.h"
 #include "game/guns/ShootSc.h"
 #include "game/racer/PlayerControl.h"
 
@@ -22,6 +23,20 @@ void HoldingObjects::describe(engine::Fields& f) {
 
 void HoldingObjects::onCreate() {
     anim = getComponent<engine::Animator>();
+    if (auto* racer = getComponent<PlayerControl>()) racer->OnSkinShown.AddListener(this, &HoldingObjects::anchorOnSkin);
+}
+
+// The skin arrives in its rest pose, standing where the racer stands, so the crown keeps the height
+// the template gives it above the head. The gun lies along the hand, pointing where the arm points.
+void HoldingObjects::anchorOnSkin(engine::SceneObject* skin) {
+    auto* part = skin ? skin->getComponent<CharacterPart>() : nullptr;
+    if (!part) return;
+    if (crownPosition && part->head) crownPosition->setParent(part->head.get(), true);
+    if (gunPosition && part->rightHand) {
+        gunPosition->setParent(part->rightHand.get(), true);
+        gunPosition->setLocalPosition(engine::vec3(0, -0.12f, 0));
+        gunPosition->setLocalRotation(engine::quatFromEuler(engine::vec3(90, 0, 0)));
+    }
 }
 
 // The racer's animator sits on its skin, which the controller may swap on start-up; so the one the

@@ -8,7 +8,9 @@ class Animator;
 }
 
 // On every racer's root: the two anchors things are carried on, a picked-up gun and the leader's
-// crown, and the operations that put them there.
+// crown, and the operations that put them there. When the racer's skin is shown the anchors move onto
+// its bones, the crown onto the head and the gun into the right hand, so both follow every move of
+// the figure instead of floating where a standing racer's head and hand would be.
 class HoldingObjects : public engine::Component, public CrownHolder {
 public:
     engine::Ref<engine::Transform> gunPosition;
@@ -30,4 +32,5 @@ public:
 
 private:
     engine::Animator* racerAnimator();
+    void anchorOnSkin(engine::SceneObject* skin);
 };

@@ -1,6 +1,7 @@
 // PlayerControl: health, the push that ends the finish fight, falls and the revive.
 #include <optional>
 
+#include "engine/animation/Animator.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -35,6 +36,7 @@ std::optional<float> finishPointZ() {
 void PlayerControl::setHP(float value) {
     currentHP = value;
     shakeCamera(80, 0.1f);
+    if (anim) anim->setTrigger("Knocked");
     Push();
     if (currentHP <= 0) startRoutine(killedCo());
 }

@@ -106,6 +106,8 @@ void PlayerControl::PlaySound(std::shared_ptr<engine::AudioClip> clip) {
 
 void PlayerControl::PlayHitUIAnim() {
     if (speedAdjust) speedAdjust->XSpeed();
+    // A stumble only in a stride: in the air or on a wall the move goes on undisturbed.
+    if (anim && running) anim->setTrigger("Hit");
     playHitCanvasAnim();
 }
 

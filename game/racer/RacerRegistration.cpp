@@ -8,6 +8,7 @@
 #include "game/racer/CameraRacerFade.h"
 #include "game/racer/CameraShake.h"
 #include "game/racer/CanvasPlayerFollow.h"
+#include "game/racer/FinishSpotState.h"
 #include "game/racer/PlayerClimbingState.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerFinishClimbingState.h"
@@ -18,6 +19,8 @@
 #include "game/racer/PlayerSlidingState.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
+#include "game/racer/RacerSoundState.h"
+#include "game/racer/RacerSounds.h"
 #include "game/racer/RacerUnstick.h"
 #include "game/racer/RaycastObservor.h"
 #include "game/racer/RunnerMarker.h"
@@ -36,6 +39,7 @@ void registerRacerTypes() {
     components.add<PlayerControl>("PlayerControl");
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
+    components.add<RacerSounds>("RacerSounds");
     components.add<RacerUnstick>("RacerUnstick");
     components.add<RaycastObservor>("RaycastObservor");
     components.add<RunnerMarker>("RunnerMarker");
@@ -43,6 +47,7 @@ void registerRacerTypes() {
     components.add<UIWorldSpace>("UIWorldSpace");
     components.add<WeaponStas>("WeaponStas");
     auto& behaviours = ::engine::StateBehaviourRegistry::global();
+    behaviours.add<FinishSpotState>("FinishSpotState");
     behaviours.add<PlayerClimbingState>("PlayerClimbingState");
     behaviours.add<PlayerFinishClimbingState>("PlayerFinishClimbingState");
     behaviours.add<PlayerJumpOverState>("PlayerJumpOverState");
@@ -50,4 +55,5 @@ void registerRacerTypes() {
     behaviours.add<PlayerRunningState>("PlayerRunningState");
     behaviours.add<PlayerSlidingDownState>("PlayerSlidingDownState");
     behaviours.add<PlayerSlidingState>("PlayerSlidingState");
+    behaviours.add<RacerSoundState>("RacerSoundState");
 }

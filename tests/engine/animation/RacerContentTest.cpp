@@ -1,6 +1,8 @@
 // The shipped racer graph, its clips and the animation viewer scene.
 #include "AnimationTestSupport.h"
 
+#include <functional>
+#include <map>
 #include <set>
 
 #include "engine/core/Math.h"
@@ -46,7 +48,8 @@ TEST_F(RacerContentTest, GraphHasTheRacerParametersWithTheirKinds) {
         {"HoldingGun", AnimatorParameterType::Bool},   {"IsFinish", AnimatorParameterType::Bool},
         {"BossFight", AnimatorParameterType::Bool},    {"AttackDone", AnimatorParameterType::Trigger},
         {"WeaponType", AnimatorParameterType::Int},    {"AttackType", AnimatorParameterType::Int},
-        {"Attack", AnimatorParameterType::Trigger},
+        {"Attack", AnimatorParameterType::Trigger},    {"Hit", AnimatorParameterType::Trigger},
+        {"Knocked", AnimatorParameterType::Trigger},
     };
     for (auto& [name, type] : expected) {
         int i = g->findParameter(name);
@@ -65,10 +68,12 @@ TEST_F(RacerContentTest, GraphHasTheRacerParametersWithTheirKinds) {
         int s = g->findState(state);
         ASSERT_GE(s, 0) << state;
         const auto& list = g->states()[static_cast<size_t>(s)].behaviours;
-        ASSERT_EQ(list.size(), 1u) << state;
-        EXPECT_EQ(list[0].type, cls);
+        // Besides its move, a state may carry the racer's sound hook.
+        ASSERT_FALSE(list.empty()) << state;
+        EXPECT_EQ(list[0].type, cls) << state;
+        for (size_t b = 1; b < list.size(); ++b) EXPECT_EQ(list[b].type, "RacerSoundState") << state;
     }
-    ASSERT_EQ(g->states().size(), 22u);
+    ASSERT_EQ(g->states().size(), 26u);
     for (const auto& s : g->states()) {
         ASSERT_TRUE(s.clip) << s.name;
         ASSERT_FALSE(s.clip->tracks().empty()) << s.clip->name();
@@ -87,7 +92,8 @@ TEST_F(RacerContentTest, ParametersDriveTheMovesThroughTheGraph) {
         {[] {}, 5, "Idle"},
         {[&] { a->setTrigger("Start"); }, 2, "Run"},
         {[&] { a->setBool("Jump", true); }, 2, "Jump"},
-        {[&] { a->setBool("Jump", false); }, 2, "Run"},
+        {[&] { a->setBool("Jump", false); }, 2, "Land"},
+        {[] {}, 25, "Run"},
         {[&] { a->setBool("JumpOver", true); }, 2, "JumpOver"},
         {[&] { a->setBool("JumpOver", false); }, 50, "Run"},  // leaves by exit time
         {[&] { a->setBool("SlideDown", true); }, 2, "SlideDown"},
@@ -99,7 +105,10 @@ TEST_F(RacerContentTest, ParametersDriveTheMovesThroughTheGraph) {
         {[&] { a->setBool("Climbing", false); }, 2, "FinishClimb"},
         {[] {}, 40, "Run"},
         {[&] { a->setBool("Grounded", false); }, 2, "Fall"},
-        {[&] { a->setBool("Grounded", true); }, 2, "Run"},
+        {[&] { a->setBool("Grounded", true); }, 2, "Land"},
+        {[] {}, 25, "Run"},
+        {[&] { a->setTrigger("Hit"); }, 2, "Hit"},
+        {[] {}, 40, "Run"},
         {[&] { a->setBool("HoldingGun", true); }, 2, "RunGun"},
         {[&] { a->setInteger("AttackType", 1); a->setTrigger("Attack"); }, 2, "AttackKick"},
         {[] {}, 60, "RunGun"},
@@ -123,6 +132,12 @@ TEST_F(RacerContentTest, ParametersDriveTheMovesThroughTheGraph) {
     a->setTrigger("Finish");
     host.runFrames(2);
     EXPECT_EQ(a->currentStateName(), "Defeat");
+    // Knocked off the platform: the recoil, then the slump.
+    a->setTrigger("Knocked");
+    host.runFrames(2);
+    EXPECT_EQ(a->currentStateName(), "Knocked");
+    host.runFrames(70);
+    EXPECT_EQ(a->currentStateName(), "Beaten");
 }
 
 TEST_F(RacerContentTest, RunCycleLooksLikeRunning) {
@@ -191,4 +206,144 @@ TEST_F(RacerContentTest, ViewerSceneHasTheRigAndCyclesThroughEveryClip) {
     }
     EXPECT_EQ(visited.size(), animator->graph()->states().size());
     EXPECT_EQ(animator->currentStateName().empty(), false);
+}
+
+namespace {
+
+using Setter = std::function<void(Animator&)>;
+
+struct MoveClip {
+    const char* move;
+    std::vector<Setter> steps;  // parameters as the racer's code sets them, a few frames apart
+    const char* clip;
+};
+
+Setter setBool(const char* name, bool v) {
+    return [=](Animator& a) { a.setBool(name, v); };
+}
+Setter setInt(const char* name, int v) {
+    return [=](Animator& a) { a.setInteger(name, v); };
+}
+Setter trigger(const char* name) {
+    return [=](Animator& a) { a.setTrigger(name); };
+}
+Setter both(Setter x, Setter y) {
+    return [=](Animator& a) { x(a); y(a); };
+}
+
+// Each move of a running racer, from the parameters the controller, the states, the course and the
+// fight set, to the clip the figure shows.
+const std::vector<MoveClip> kMoveClips = {
+    {"run", {}, "Run"},
+    {"jump", {setBool("Jump", true)}, "Jump"},
+    {"vault", {setBool("JumpOver", true)}, "JumpOver"},
+    {"slide", {setBool("SlideDown", true)}, "Slide"},
+    {"wall-run left", {setInt("Sliding", -1)}, "WallSlideLeft"},
+    {"wall-run right", {setInt("Sliding", 1)}, "WallSlideRight"},
+    {"climb", {setBool("Climbing", true)}, "Climb"},
+    {"fall", {setBool("Grounded", false)}, "Fall"},
+    {"land from a jump", {setBool("Jump", true), setBool("Jump", false)}, "Land"},
+    {"land from a fall", {setBool("Grounded", false), setBool("Grounded", true)}, "Land"},
+    {"carry a gun", {setBool("HoldingGun", true)}, "RunGun"},
+    {"attack right", {both(setInt("AttackType", 0), trigger("Attack"))}, "AttackPunch"},
+    {"attack up", {both(setInt("AttackType", 1), trigger("Attack"))}, "AttackKick"},
+    {"attack down", {both(setInt("AttackType", 2), trigger("Attack"))}, "AttackRoll"},
+    {"hit by a bullet", {trigger("Hit")}, "Hit"},
+    {"knocked off the platform", {trigger("Knocked")}, "Hit"},
+    {"first over the line", {both(setInt("FinishingState", 1), trigger("Finish"))}, "Victory"},
+    {"later over the line", {both(setInt("FinishingState", -1), trigger("Finish"))}, "Defeat"},
+    {"fight the row", {both(setInt("FinishingState", 1), trigger("Finish")), setBool("IsFinish", true)},
+     "FinishAttack"},
+};
+
+// The local rotations of every rig bone a clip moves, at `t`.
+std::map<std::string, quat> poseAt(const AnimationClip& clip, float t) {
+    std::map<std::string, quat> pose;
+    for (const auto& track : clip.tracks()) pose[track.bone] = AnimationClip::sampleRotation(track, t, quat(1, 0, 0, 0));
+    return pose;
+}
+
+// Summed angle in degrees between two poses over the limbs (a bone a clip leaves alone is at rest).
+float poseDistance(const std::map<std::string, quat>& a, const std::map<std::string, quat>& b) {
+    float sum = 0;
+    for (const char* bone : {"Spine", "Head", "UpperArm.L", "UpperArm.R", "LowerArm.L", "LowerArm.R", "UpperLeg.L",
+                             "UpperLeg.R", "LowerLeg.L", "LowerLeg.R"}) {
+        quat qa = a.count(bone) ? a.at(bone) : quat(1, 0, 0, 0);
+        quat qb = b.count(bone) ? b.at(bone) : quat(1, 0, 0, 0);
+        sum += glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(qa, qb)))));
+    }
+    return sum;
+}
+
+// Where a limb points in its parent's frame: the bone's own down axis.
+vec3 pointing(const AnimationClip& clip, const char* bone, float t) {
+    const BoneTrack* track = clip.track(bone);
+    return track ? AnimationClip::sampleRotation(*track, t, quat(1, 0, 0, 0)) * vec3(0, -1, 0) : vec3(0, -1, 0);
+}
+
+}  // namespace
+
+TEST_F(RacerContentTest, EveryMoveReachesItsOwnClip) {
+    auto g = racer();
+    ASSERT_TRUE(g);
+    for (const MoveClip& m : kMoveClips) {
+        SCOPED_TRACE(m.move);
+        Animator* a = spawn(g, m.move);
+        a->setTrigger("Start");
+        host.runFrames(3);
+        for (const Setter& step : m.steps) {
+            step(*a);
+            host.runFrames(3);
+        }
+        auto clip = a->clipOf(a->currentStateName());
+        ASSERT_TRUE(clip) << a->currentStateName();
+        EXPECT_EQ(clip->name(), m.clip) << "in state " << a->currentStateName();
+        rt.destroy(&a->sceneObject());
+        host.runFrames(1);
+    }
+}
+
+TEST_F(RacerContentTest, EachMoveHasAPoseOfItsOwn) {
+    std::string error;
+    // Each clip at the moment it is most itself.
+    const std::pair<const char*, float> moves[] = {
+        {"Run", 0.0f},     {"Jump", 0.45f},      {"JumpOver", 0.3f}, {"Slide", 0.5f},   {"WallSlideLeft", 0.1f},
+        {"Climb", 0.2f},   {"Fall", 0.0f},       {"Land", 0.1f},     {"Hit", 0.08f},    {"AttackPunch", 0.25f},
+        {"Victory", 0.0f}, {"Defeat", 1.0f},
+    };
+    std::map<std::string, std::shared_ptr<AnimationClip>> clips;
+    for (auto& [name, t] : moves) {
+        clips[name] = rt.assets().load<AnimationClip>(std::string("clips/Racer/") + name, error);
+        ASSERT_TRUE(clips[name]) << error;
+    }
+    for (auto& [a, ta] : moves)
+        for (auto& [b, tb] : moves) {
+            if (std::string(a) >= b) continue;
+            EXPECT_GT(poseDistance(poseAt(*clips[a], ta), poseAt(*clips[b], tb)), 120.0f) << a << " looks like " << b;
+        }
+
+    // What makes each one itself.
+    const AnimationClip &jump = *clips["Jump"], &fall = *clips["Fall"], &climb = *clips["Climb"], &land = *clips["Land"],
+                        &hit = *clips["Hit"], &wall = *clips["WallSlideLeft"], &victory = *clips["Victory"];
+    EXPECT_GT(swing(*jump.track("UpperLeg.L"), 0.15f), 70.0f) << "a jump drives the knee up";
+    for (float t = 0; t < fall.length(); t += 0.05f)
+        for (const char* arm : {"UpperArm.L", "UpperArm.R"}) {
+            vec3 d = pointing(fall, arm, t);
+            EXPECT_GT(std::abs(d.x), 0.7f) << "a falling racer flings its arms out wide, " << arm << " at " << t;
+        }
+    for (float t = 0; t < climb.length(); t += 0.05f)
+        EXPECT_GT(std::max(pointing(climb, "UpperArm.L", t).y, pointing(climb, "UpperArm.R", t).y), 0.5f)
+            << "a climber always has a hand reaching up, at " << t;
+    const float rest = AnimationClip::samplePosition(*land.track("Hips"), 0, vec3(0)).y;
+    EXPECT_LT(AnimationClip::samplePosition(*land.track("Hips"), 0.1f, vec3(0)).y, rest - 0.2f) << "a landing sinks into the knees";
+    EXPECT_LT(glm::degrees(glm::pitch(AnimationClip::sampleRotation(*hit.track("Spine"), 0.08f, quat(1, 0, 0, 0)))), -15.0f)
+        << "a hit throws the body back";
+    float lo = 1e9f, hi = -1e9f;
+    for (float t = 0; t < wall.length(); t += 0.02f) {
+        lo = std::min(lo, swing(*wall.track("UpperLeg.L"), t));
+        hi = std::max(hi, swing(*wall.track("UpperLeg.L"), t));
+    }
+    EXPECT_GT(hi - lo, 50.0f) << "a wall run keeps striding";
+    EXPECT_GT(pointing(victory, "UpperArm.L", 0).y, 0.5f) << "victory raises the arms";
+    EXPECT_GT(pointing(victory, "UpperArm.R", 0.3f).y, 0.5f);
 }

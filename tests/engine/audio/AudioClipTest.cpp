@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavWriter.h"
@@ -127,9 +128,12 @@ TEST(AudioClip, ShippedSoundsLoadByPathAndAreRealSounds) {
     };
     const Expect sounds[] = {
         {"sounds/jump", 0.1f, 1},  {"sounds/land", 0.1f, 1},      {"sounds/click", 0.02f, 0.3f},
+        {"sounds/step1", 0.08f, 0.4f}, {"sounds/step2", 0.08f, 0.4f}, {"sounds/slide", 0.3f, 1.5f},
         {"sounds/boost", 0.3f, 2}, {"sounds/glass", 0.3f, 2},     {"sounds/hit", 0.1f, 1},
-        {"sounds/punch", 0.1f, 1}, {"sounds/explosion", 0.5f, 3}, {"sounds/victory", 1, 5},
-        {"sounds/defeat", 1, 5},   {"sounds/music", 8, 20},
+        {"sounds/punch", 0.1f, 1}, {"sounds/explosion", 0.5f, 3}, {"sounds/cheer", 1.5f, 5},
+        {"sounds/victory", 1, 5},  {"sounds/defeat", 1, 5},     {"sounds/shot", 0.1f, 1},
+        // A race lasts about a minute: its music should not repeat within one.
+        {"sounds/music", 60, 90},  {"sounds/fight", 16, 40},
     };
     for (const Expect& e : sounds) {
         std::string error;
@@ -149,18 +153,53 @@ TEST(AudioClip, ShippedSoundsLoadByPathAndAreRealSounds) {
         EXPECT_GT(rms, 0.02) << e.path << " is (nearly) silent";
         EXPECT_LT(peak, 0.999f) << e.path << " clips";
     }
+    // Every shipped sound is held to the same checks: none can slip in silent or clipped.
+    std::set<std::string> listed, shipped;
+    for (const Expect& e : sounds) listed.insert(e.path);
+    for (const auto& entry : std::filesystem::directory_iterator(rt.contentDir() + "/sounds"))
+        if (entry.path().extension() == ".wav") shipped.insert("sounds/" + entry.path().stem().string());
+    EXPECT_EQ(shipped, listed);
     std::string error;
     EXPECT_FALSE(rt.assets().load<AudioClip>("sounds/nothing-here", error));
     EXPECT_NE(error.find("nothing-here"), std::string::npos) << error;
 }
 
-TEST(AudioClip, MusicLoopJoinsWithoutAJump) {
+TEST(AudioClip, MusicLoopsJoinWithoutAJump) {
+    Runtime rt;
+    for (const char* path : {"sounds/music", "sounds/fight"}) {
+        auto music = rt.assets().load<AudioClip>(path);
+        ASSERT_TRUE(music) << path;
+        const auto& d = music->data();
+        // The step from the last sample back to the first is no larger than steps inside the loop.
+        float largestStep = 0;
+        for (size_t i = 1; i < d.size(); ++i) largestStep = std::max(largestStep, std::abs(d[i] - d[i - 1]));
+        EXPECT_LE(std::abs(d.front() - d.back()), largestStep) << path;
+    }
+}
+
+// The race music is a piece, not one short loop over and over: its two-second stretches range from a
+// quiet intro to the full band, and its second quarter is not a copy of its first.
+TEST(AudioClip, RaceMusicHasSections) {
     Runtime rt;
     auto music = rt.assets().load<AudioClip>("sounds/music");
     ASSERT_TRUE(music);
     const auto& d = music->data();
-    // The step from the last sample back to the first is no larger than steps inside the loop.
-    float largestStep = 0;
-    for (size_t i = 1; i < d.size(); ++i) largestStep = std::max(largestStep, std::abs(d[i] - d[i - 1]));
-    EXPECT_LE(std::abs(d.front() - d.back()), largestStep);
+    const size_t stretch = static_cast<size_t>(2 * music->frequency());
+    double quietest = 1e9, loudest = 0;
+    for (size_t start = 0; start + stretch <= d.size(); start += stretch) {
+        double sum = 0;
+        for (size_t i = start; i < start + stretch; ++i) sum += static_cast<double>(d[i]) * d[i];
+        const double rms = std::sqrt(sum / static_cast<double>(stretch));
+        quietest = std::min(quietest, rms);
+        loudest = std::max(loudest, rms);
+    }
+    EXPECT_GT(20 * std::log10(loudest / quietest), 6.0);
+    const size_t quarter = d.size() / 4;
+    double same = 0, a2 = 0, b2 = 0;
+    for (size_t i = 0; i < quarter; ++i) {
+        same += static_cast<double>(d[i]) * d[i + quarter];
+        a2 += static_cast<double>(d[i]) * d[i];
+        b2 += static_cast<double>(d[i + quarter]) * d[i + quarter];
+    }
+    EXPECT_LT(same / std::sqrt(a2 * b2), 0.8);
 }

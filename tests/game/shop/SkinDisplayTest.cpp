@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/catalogue/CharacterPart.h"
 #include "game/fight/AnimationEvent.h"
+#include "game/guns/HoldingObjects.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/WeaponStas.h"
 
@@ -104,8 +105,10 @@ TEST_F(SkinDisplay, BareHandsLeaveTheHandEmptyAndPutTheRecordOnTheSkin) {
     auto* part = skin->getComponent<CharacterPart>();
     engine::SceneObject* fresh = world.runtime.instantiate("templates/skins/Rex");
     auto* freshPart = fresh->getComponent<CharacterPart>();
+    auto* holding = r->getComponent<HoldingObjects>();
     const int extra = (r->trail && r->trail->transform().parent() == part->rightHand.get()) +
-                      (r->chargeEffect && r->chargeEffect->transform().parent() == part->rightHand.get());
+                      (r->chargeEffect && r->chargeEffect->transform().parent() == part->rightHand.get()) +
+                      (holding && holding->gunPosition && holding->gunPosition->parent() == part->rightHand.get());
     EXPECT_EQ(part->rightHand->childCount(), freshPart->rightHand->childCount() + extra);
     // Bare hands keep every clip of the racer graph.
     EXPECT_EQ(r->anim->clipOf("AttackPunch")->assetPath(), "clips/Racer/AttackPunch");
@@ -188,4 +191,36 @@ TEST_F(SkinDisplay, ASkinEntryWithoutAModelStopsTheDisplay) {
     PlayerControl* r = racer();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(world.logged("the skin \"Broken\" has no model to show"));
+}
+
+// The leader's crown sits on the head and a picked-up gun in the right hand, whatever the figure does:
+// ducked under a bar, hanging off a wall or knocked back, they move with the bones.
+TEST_F(SkinDisplay, TheCrownAndAGunStayOnTheHeadAndHandThroughEveryMove) {
+    world.resources("Ragnar", "Hammer");
+    PlayerControl* r = racer();
+    ASSERT_TRUE(r);
+    auto* part = skinOf(*r)->getComponent<CharacterPart>();
+    auto* holding = r->getComponent<HoldingObjects>();
+    ASSERT_TRUE(part && part->head && part->rightHand && holding);
+    engine::SceneObject* crown = world.runtime.instantiate("templates/Crown");
+    engine::SceneObject* gun = world.runtime.instantiate("templates/guns/Gun");
+    ASSERT_TRUE(crown && gun);
+    holding->TakeCrown(crown);
+    holding->PickUpGun(gun);
+    world.host.runFrames(1);
+
+    const engine::vec3 restAbove = crown->transform().position() - part->head->position();
+    EXPECT_GT(restAbove.y, 0.3f) << "the crown sits on top of the head";
+    for (const char* state : {"Run", "Jump", "JumpOver", "SlideDown", "WallSlideLeft", "WallSlideRight", "Climb",
+                              "Fall", "Land", "Hit", "AttackKick", "Victory", "Defeat", "Knocked"}) {
+        SCOPED_TRACE(state);
+        r->anim->play(state);
+        world.host.runFrames(12);
+        EXPECT_NEAR(glm::length(crown->transform().position() - part->head->position()), glm::length(restAbove), 0.05f);
+        EXPECT_LT(glm::length(gun->transform().position() - part->rightHand->position()), 0.5f);
+    }
+    // Ducked under a bar, the crown comes down with the head.
+    r->anim->play("SlideDown");
+    world.host.runFrames(20);
+    EXPECT_LT(crown->transform().position().y - r->transform().position().y, 3.0f);
 }
