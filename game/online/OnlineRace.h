@@ -48,6 +48,8 @@ public:
     // For tests and the headless report.
     bool started() const { return started_; }
     bool finishedHere() const { return reported_; }
+    // The race time at the finish line, as the card shows it.
+    float finalTime() const { return finalTime_; }
     const std::vector<int>& agreedOrder() const { return order_; }
     bool cardShown() const { return cardShown_; }
     std::string standingsText() const;
