@@ -331,7 +331,8 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
                           the real clock, as the server's checks do); with --json prints
                           {"mode": "online", "room", "result": "victory"|"defeat"|"timeout"|"error",
                            "finalTime", "me", "order": [{"id", "name"}, ...] (the server's agreed
-                           order), "racers": [{"name", "mine", "z", "finished"}, ...], "log"}
+                           order), "racers": [{"name", "mine", "z", "finished"}, ...], "card":
+                           {"reason", "standings"} (what the finish card says, once shown), "log"}
   --pilot none|bot|expert (online) who steers the local racer, as in a race of a level
 
 Everywhere:

@@ -105,6 +105,8 @@ bool OnlineRun::run(const OnlineRunOptions& options, nlohmann::ordered_json& rep
                 report["order"].push_back({{"id", id}, {"name", race->nameOf(id)}});
             }
         report["racers"] = racers;
+        if (race && race->cardShown())
+            report["card"] = {{"reason", race->verdictText()}, {"standings", race->standingsText()}};
         report["log"] = nlohmann::ordered_json::array();
         for (const auto& e : engine::Log::entries())
             if (e.text.rfind("Online race:", 0) == 0 || e.text.rfind("Network:", 0) == 0)

@@ -28,7 +28,7 @@ void OnlineRace::describe(engine::Fields& f) {
     f.field("finishScreen", finishScreen)
         .field("victoryScreen", victoryScreen)
         .field("loseScreen", loseScreen);
-    f.field("finalTimeText", finalTimeText).field("playingScreen", playingScreen);
+    f.field("finalTimeText", finalTimeText).field("reasonText", reasonText).field("playingScreen", playingScreen);
     f.method("Ready", &OnlineRace::Ready).method("RaceAgain", &OnlineRace::RaceAgain);
     f.method("BackToLobby", &OnlineRace::BackToLobby);
     f.property("started", [this] { return engine::json(started_); });
@@ -80,6 +80,7 @@ void OnlineRace::onPlayerEnteredRoom(int) {
 
 void OnlineRace::onPlayerLeftRoom(int actor) {
     opponentLeft_ = true;
+    leaver_ = actor;
     std::string who = nameOf(actor);
     if (reported_)
         say(cardShown_ ? "" : who + " left the room");
@@ -150,7 +151,11 @@ void OnlineRace::watchFinish() {
     if (!arrived) return;
     reported_ = true;
     finishedAt_ = now_;
-    if (auto* timer = local->getComponent<HandleClassement>()) finalTime_ = timer->time;
+    if (auto* timer = local->getComponent<HandleClassement>()) finalTime_ = timer->getFinalTime();
+    // Every racer's timer writes the playing screen's clock, the opponent's copy's too: all stop, so
+    // the clock reads this player's time at the line, as the card will.
+    for (engine::SceneObject* racer : runtime().findAllWithTag("Player"))
+        if (auto* timer = racer->getComponent<HandleClassement>()) timer->getFinalTime();
     if (!service().reportFinish(finalTime_))
         engine::Log::info("Online race: finished with no server to tell");
 }
@@ -167,9 +172,19 @@ bool OnlineRace::won() const {
 std::string OnlineRace::standingsText() const {
     std::string text;
     for (size_t i = 0; i < order_.size(); ++i)
-        text += (i ? "\n" : "") + std::to_string(i + 1) + ". " + nameOf(order_[i]);
+        text += (i ? "\n" : "") + std::to_string(i + 1) + ". " + nameOf(order_[i]) +
+                (order_[i] == service().localActor() ? " (you)" : "");
     if (opponentLeft_ && order_.size() < 2) text += std::string(text.empty() ? "" : "\n") + "Opponent left";
     return text;
+}
+
+std::string OnlineRace::verdictText() const {
+    if (refused_) return "The server did not accept this finish";
+    if (order_.empty()) return "No word from the server on the order";
+    if (won())
+        return opponentLeft_ && order_.size() < 2 ? nameOf(leaver_) + " left the race: the win is yours"
+                                                  : "You crossed the line first";
+    return nameOf(order_.front()) + " crossed the line first";
 }
 
 void OnlineRace::showCard() {
@@ -182,6 +197,7 @@ void OnlineRace::showCard() {
     char time[32];
     std::snprintf(time, sizeof time, "%.2f Seconds", static_cast<double>(finalTime_));
     if (finalTimeText) finalTimeText->setText(time);
+    if (reasonText) reasonText->setText(verdictText());
     if (orderText) {
         orderText->setText(standingsText());
         orderText->sceneObject().setActive(true);

@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::SceneObject> victoryScreen;
     engine::Ref<engine::SceneObject> loseScreen;
     engine::Ref<engine::ui::Text> finalTimeText;
+    // The card's one sentence on how the race went.
+    engine::Ref<engine::ui::Text> reasonText;
     engine::Ref<engine::SceneObject> playingScreen;
 
     void Ready();
@@ -52,7 +54,10 @@ public:
     float finalTime() const { return finalTime_; }
     const std::vector<int>& agreedOrder() const { return order_; }
     bool cardShown() const { return cardShown_; }
+    // The agreed order, one line a racer, this player's marked "(you)": two players may share a name.
     std::string standingsText() const;
+    // The card's sentence, from the agreed order (the line seen on this device may disagree).
+    std::string verdictText() const;
     // A player's name as the room knows it ("Opponent" for one that never sent its name).
     std::string nameOf(int actor) const;
     bool won() const;
@@ -90,6 +95,7 @@ private:
     bool listening_ = false;
     bool cardShown_ = false;
     bool opponentLeft_ = false;
+    int leaver_ = 0;
     bool refused_ = false;
     int players_ = 0;
     std::vector<int> order_;

@@ -126,7 +126,13 @@ TEST_F(OnlineRaceCommand, TwoGamesRaceToTheEndAndAgreeOnTheOrderWhoeverSteers) {
         EXPECT_EQ(ra["order"], rb["order"]);
         EXPECT_NE(ra["result"], rb["result"]);
         const json& winner = ra["order"][0]["id"] == ra["me"] ? ra : rb;
+        const json& loser = &winner == &ra ? rb : ra;
         EXPECT_EQ(winner["result"], "victory");
+        // The card tells the player which line of the order is theirs: both may carry the same name.
+        EXPECT_EQ(winner["card"]["reason"], "You crossed the line first");
+        EXPECT_EQ(loser["card"]["reason"], "username crossed the line first");
+        EXPECT_EQ(winner["card"]["standings"], "1. username (you)\n2. username");
+        EXPECT_EQ(loser["card"]["standings"], "1. username\n2. username (you)");
         for (const json* r : {&ra, &rb}) {
             // Run at real pace: the course takes a racer several seconds at top speed.
             EXPECT_GT((*r)["finalTime"].get<double>(), 8.0) << r->dump();
@@ -152,4 +158,6 @@ TEST_F(OnlineRaceCommand, AGameThatLeavesMidRaceLeavesTheOtherToFinishAndWin) {
     for (const auto& line : ra["log"])
         if (line.get<std::string>().find("left the race") != std::string::npos) announced = true;
     EXPECT_TRUE(announced) << ra.dump();
+    EXPECT_EQ(ra["card"]["reason"], "username left the race: the win is yours");
+    EXPECT_EQ(ra["card"]["standings"], "1. username (you)\nOpponent left");
 }

@@ -24,9 +24,13 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/DataPath.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/online/Launcher.h"
+#include "game/online/OnlineProgressPins.h"
 #include "game/online/OnlineRace.h"
+#include "game/raceflow/MyPlayer.h"
+#include "game/raceflow/ProgressRaceBar.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -91,6 +95,22 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
     auto racers = [&] { return rt.findAllWithTag("Player"); };
     auto inLevel = [&] { return rt.activeScene().name == "New Level Multi"; };
     auto race = [&] { return inLevel() ? rt.findObjectOfType<OnlineRace>() : nullptr; };
+    auto shown = [&](const std::string& name) {
+        engine::SceneObject* o = rt.find(name);
+        return o && o->activeInHierarchy();
+    };
+    auto pins = [&] {
+        auto* p = rt.findObjectOfType<OnlineProgressPins>();
+        engine::SceneObject* mine = MyPlayer::localRacer(rt);
+        json j = {{"own", p && p->ownPin && p->ownPin->sceneObject().activeInHierarchy()},
+                  {"opponent", p && p->opponentPin && p->opponentPin->sceneObject().activeInHierarchy()},
+                  {"levelNumbers", shown("CurrentLevel") || shown("NextLevel")}};
+        if (p && p->ownPin && p->bar && mine) {
+            j["ownAt"] = p->ownPin->anchorMin().x;
+            j["ownProgress"] = p->bar->progressAt(mine->transform().position().z);
+        }
+        return j;
+    };
     auto status = [&] {
         OnlineRace* r = race();
         return r && r->status ? r->status->text() : std::string();
@@ -149,6 +169,7 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
                      {"constraints", body ? static_cast<int>(body->constraints()) : -1},
                      {"kinematic", body && body->isKinematic()}});
             }
+            report["pinsRacing"] = pins();
             // On to the finish card, whoever wins.
             if (!frameUntil([&] { return race() && race()->cardShown(); }, 90)) {
                 report["error"] = "no finish card";
@@ -160,6 +181,9 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
                 report["order"] = race()->agreedOrder();
                 report["me"] = engine::net::NetworkService::current().localActor();
                 report["standings"] = race()->standingsText();
+                report["reason"] = race()->reasonText ? race()->reasonText->text() : "";
+                report["stars"] = shown("Star 1") || shown("Star 2") || shown("Star 3");
+                report["pinsAtCard"] = pins();
             }
         }
         report["scene"] = rt.activeScene().name;
@@ -309,5 +333,23 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
     EXPECT_NE(a["won"], b["won"]);
     EXPECT_EQ(a["won"].get<bool>(), a["order"][0] == a["me"]);
     EXPECT_NE(a["standings"].get<std::string>().find("1. "), std::string::npos);
+
+    // While they run, each screen pins both racers on the bar, the own pin where the bar puts this
+    // racer, with no level numbers at its ends; the card says who crossed first, and shows no level
+    // stars and no pins.
+    for (const json* r : {&a, &b}) {
+        const json& p = (*r)["pinsRacing"];
+        EXPECT_TRUE(p["own"].get<bool>()) << p.dump();
+        EXPECT_TRUE(p["opponent"].get<bool>()) << p.dump();
+        EXPECT_FALSE(p["levelNumbers"].get<bool>());
+        EXPECT_GT(p["ownAt"].get<double>(), 0.0) << p.dump();
+        // The pin follows the racer every frame; the report reads both after the same frame.
+        EXPECT_NEAR(p["ownAt"].get<double>(), p["ownProgress"].get<double>(), 0.02) << p.dump();
+        const json& atCard = (*r)["pinsAtCard"];
+        EXPECT_FALSE(atCard["own"].get<bool>() || atCard["opponent"].get<bool>()) << atCard.dump();
+        EXPECT_FALSE((*r)["stars"].get<bool>());
+        EXPECT_EQ((*r)["reason"], (*r)["won"].get<bool>() ? "You crossed the line first"
+                                                          : "username crossed the line first");
+    }
     fs::remove_all(root);
 }
