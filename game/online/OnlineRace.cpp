@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"
 #include "engine/ui/Text.h"
+#include "game/online/OnlineRacer.h"
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
@@ -57,8 +58,8 @@ std::string OnlineRace::nameOf(int actor) const {
     if (actor == service().localActor())
         return service().playerName().empty() ? "You" : service().playerName();
     for (const auto& [id, name] : names_)
-        if (id == actor) return name.empty() ? "Opponent" : name;
-    return "Opponent";
+        if (id == actor) return name.empty() ? OnlineRacer::kUnnamedOpponent : name;
+    return OnlineRacer::kUnnamedOpponent;
 }
 
 void OnlineRace::Ready() {
@@ -173,7 +174,9 @@ std::string OnlineRace::standingsText() const {
     std::string text;
     for (size_t i = 0; i < order_.size(); ++i)
         text += (i ? "\n" : "") + std::to_string(i + 1) + ". " + nameOf(order_[i]) +
-                (order_[i] == service().localActor() ? " (you)" : "");
+                (order_[i] == service().localActor() ? " (you)"
+                 : opponentLeft_ && order_[i] == leaver_ ? " (left)"
+                                                         : "");
     if (opponentLeft_ && order_.size() < 2) text += std::string(text.empty() ? "" : "\n") + "Opponent left";
     return text;
 }
@@ -241,7 +244,14 @@ void OnlineRace::RaceAgain() {
         service().loadLevel(runtime().activeScene().name);
         return;
     }
-    say("Waiting for the room's host to start another race...");
+    // On the card, where the player looks; the status line stands above it.
+    // In a room of two the host is the other player.
+    const std::string host = names_.empty() ? OnlineRacer::kUnnamedOpponent : nameOf(names_.front().first);
+    const std::string waiting = "Waiting for " + host + " to start another race...";
+    if (cardShown_ && reasonText)
+        reasonText->setText(waiting);
+    else
+        say(waiting);
 }
 
 void OnlineRace::BackToLobby() {
