@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/online/OnlineRacer.h"
 #include "game/raceflow/Classement.h"
@@ -25,6 +26,7 @@ constexpr const char* kLobbyScene = "MenuMulti";
 
 void OnlineRace::describe(engine::Fields& f) {
     f.field("countdownLead", countdownLead).field("cardDelay", cardDelay).field("countdown", countdown);
+    f.field("statusYWhileRacing", statusYWhileRacing);
     f.field("status", status).field("readyButton", readyButton).field("orderText", orderText);
     f.field("finishScreen", finishScreen)
         .field("victoryScreen", victoryScreen)
@@ -225,6 +227,8 @@ void OnlineRace::onUpdate() {
     if (!started_ && startAt_ >= 0 && now_ >= startAt_) {
         started_ = true;
         if (game && !game->isGameStart) game->StartGame();
+        if (auto* rect = status ? status->getComponent<engine::ui::RectTransform>() : nullptr)
+            rect->setAnchoredPosition(engine::vec2(rect->anchoredPosition().x, statusYWhileRacing));
     }
     watchFinish();
     if (reported_ && !cardShown_) {

@@ -31,6 +31,9 @@ public:
     float countdownLead = 3.0f;
     // After the local finish the card waits this long (real seconds) at most for the fight's end.
     float cardDelay = 6.0f;
+    // Once the race runs the status line moves to this height (anchored y), off the playing screen's
+    // bar and figures at the top.
+    float statusYWhileRacing = 180.0f;
     engine::Ref<engine::Animator> countdown;
     engine::Ref<engine::ui::Text> status;
     engine::Ref<engine::SceneObject> readyButton;

@@ -96,15 +96,15 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
     auto inLevel = [&] { return rt.activeScene().name == "New Level Multi"; };
     auto race = [&] { return inLevel() ? rt.findObjectOfType<OnlineRace>() : nullptr; };
     auto shown = [&](const std::string& name) {
-        engine::SceneObject* o = rt.find(name);
-        return o && o->activeInHierarchy();
+        engine::SceneObject* o = rt.findAny(name);
+        return o ? json(o->activeInHierarchy()) : json();
     };
     auto pins = [&] {
         auto* p = rt.findObjectOfType<OnlineProgressPins>();
         engine::SceneObject* mine = MyPlayer::localRacer(rt);
         json j = {{"own", p && p->ownPin && p->ownPin->sceneObject().activeInHierarchy()},
                   {"opponent", p && p->opponentPin && p->opponentPin->sceneObject().activeInHierarchy()},
-                  {"levelNumbers", shown("CurrentLevel") || shown("NextLevel")}};
+                  {"levelNumbers", {shown("CurrentLevel"), shown("NextLevel")}}};
         if (p && p->ownPin && p->bar && mine) {
             j["ownAt"] = p->ownPin->anchorMin().x;
             j["ownProgress"] = p->bar->progressAt(mine->transform().position().z);
@@ -170,6 +170,8 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
                      {"kinematic", body && body->isKinematic()}});
             }
             report["pinsRacing"] = pins();
+            engine::SceneObject* restart = rt.findAny("RestartButton");
+            report["pauseOffersRestart"] = restart ? json(restart->activeSelf()) : json();
             // On to the finish card, whoever wins.
             if (!frameUntil([&] { return race() && race()->cardShown(); }, 90)) {
                 report["error"] = "no finish card";
@@ -182,7 +184,7 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
                 report["me"] = engine::net::NetworkService::current().localActor();
                 report["standings"] = race()->standingsText();
                 report["reason"] = race()->reasonText ? race()->reasonText->text() : "";
-                report["stars"] = shown("Star 1") || shown("Star 2") || shown("Star 3");
+                report["stars"] = {shown("Star 1"), shown("Star 2"), shown("Star 3")};
                 report["pinsAtCard"] = pins();
             }
         }
@@ -341,13 +343,15 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
         const json& p = (*r)["pinsRacing"];
         EXPECT_TRUE(p["own"].get<bool>()) << p.dump();
         EXPECT_TRUE(p["opponent"].get<bool>()) << p.dump();
-        EXPECT_FALSE(p["levelNumbers"].get<bool>());
+        EXPECT_EQ(p["levelNumbers"], json::array({false, false}));
+        // A restart of one device's level would leave the room's race behind.
+        EXPECT_EQ((*r)["pauseOffersRestart"], false);
         EXPECT_GT(p["ownAt"].get<double>(), 0.0) << p.dump();
         // The pin follows the racer every frame; the report reads both after the same frame.
         EXPECT_NEAR(p["ownAt"].get<double>(), p["ownProgress"].get<double>(), 0.02) << p.dump();
         const json& atCard = (*r)["pinsAtCard"];
         EXPECT_FALSE(atCard["own"].get<bool>() || atCard["opponent"].get<bool>()) << atCard.dump();
-        EXPECT_FALSE((*r)["stars"].get<bool>());
+        EXPECT_EQ((*r)["stars"], json::array({false, false, false}));
         EXPECT_EQ((*r)["reason"], (*r)["won"].get<bool>() ? "You crossed the line first"
                                                           : "username crossed the line first");
     }
