@@ -85,6 +85,8 @@ void OnlineRace::onPlayerLeftRoom(int actor) {
     opponentLeft_ = true;
     leaver_ = actor;
     std::string who = nameOf(actor);
+    // The host this player waited on for another race has gone; the room is this player's now.
+    if (raceAgainAsked_ && service().isMasterClient()) return RaceAgain();
     if (reported_)
         say(cardShown_ ? "" : who + " left the room");
     else if (started_)
@@ -248,6 +250,7 @@ void OnlineRace::RaceAgain() {
         service().loadLevel(runtime().activeScene().name);
         return;
     }
+    raceAgainAsked_ = true;
     // On the card, where the player looks; the status line stands above it.
     // In a room of two the host is the other player.
     const std::string host = names_.empty() ? OnlineRacer::kUnnamedOpponent : nameOf(names_.front().first);

@@ -23,7 +23,8 @@ class Text;
 //   level's local racer (camera, progress bar, screens).
 // - When the local racer crosses the finish line its time goes to the server, which answers both
 //   players with one order; the finish card shows victory or defeat from that order, the two names in
-//   it, and leads back to the lobby or into another race (the room's master reloads the level).
+//   it, and leads back to the lobby or into another race (the room's master reloads the level; a
+//   player who asked for one and sees the host leave takes the room into it).
 // - An opponent who leaves is announced, and the race goes on: the one left can still finish and win.
 class OnlineRace : public engine::Component, public engine::net::NetworkCallbacks {
 public:
@@ -100,6 +101,7 @@ private:
     bool opponentLeft_ = false;
     int leaver_ = 0;
     bool refused_ = false;
+    bool raceAgainAsked_ = false;
     int players_ = 0;
     std::vector<int> order_;
     std::vector<std::pair<int, std::string>> names_;
