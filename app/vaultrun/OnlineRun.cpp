@@ -1,12 +1,11 @@
 #include "OnlineRun.h"
 
-#include "ExpertPilot.h"
-
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
 
+#include "ExpertPilot.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

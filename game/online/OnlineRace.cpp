@@ -31,7 +31,9 @@ void OnlineRace::describe(engine::Fields& f) {
     f.field("finishScreen", finishScreen)
         .field("victoryScreen", victoryScreen)
         .field("loseScreen", loseScreen);
-    f.field("finalTimeText", finalTimeText).field("reasonText", reasonText).field("playingScreen", playingScreen);
+    f.field("finalTimeText", finalTimeText)
+        .field("reasonText", reasonText)
+        .field("playingScreen", playingScreen);
     f.method("Ready", &OnlineRace::Ready).method("RaceAgain", &OnlineRace::RaceAgain);
     f.method("BackToLobby", &OnlineRace::BackToLobby);
     f.property("started", [this] { return engine::json(started_); });
@@ -178,7 +180,7 @@ std::string OnlineRace::standingsText() const {
     std::string text;
     for (size_t i = 0; i < order_.size(); ++i)
         text += (i ? "\n" : "") + std::to_string(i + 1) + ". " + nameOf(order_[i]) +
-                (order_[i] == service().localActor() ? " (you)"
+                (order_[i] == service().localActor()     ? " (you)"
                  : opponentLeft_ && order_[i] == leaver_ ? " (left)"
                                                          : "");
     if (opponentLeft_ && order_.size() < 2) text += std::string(text.empty() ? "" : "\n") + "Opponent left";

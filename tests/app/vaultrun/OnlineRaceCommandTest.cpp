@@ -75,8 +75,8 @@ protected:
         }
         fs::remove_all(dir);
     }
-    pid_t game(const std::string& who, const std::vector<std::string>& extra, const std::string& pilot = "none",
-               const std::string& room = "Duel") {
+    pid_t game(const std::string& who, const std::vector<std::string>& extra,
+               const std::string& pilot = "none", const std::string& room = "Duel") {
         std::vector<std::string> args = {
             bin("vaultrun"), "--headless", "--online",   "127.0.0.1:" + port,
             "--realtime",    "--pilot",    pilot,        "--json",

@@ -352,8 +352,8 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
         const json& atCard = (*r)["pinsAtCard"];
         EXPECT_FALSE(atCard["own"].get<bool>() || atCard["opponent"].get<bool>()) << atCard.dump();
         EXPECT_EQ((*r)["stars"], json::array({false, false, false}));
-        EXPECT_EQ((*r)["reason"], (*r)["won"].get<bool>() ? "You crossed the line first"
-                                                          : "username crossed the line first");
+        EXPECT_EQ((*r)["reason"],
+                  (*r)["won"].get<bool>() ? "You crossed the line first" : "username crossed the line first");
     }
     fs::remove_all(root);
 }
