@@ -167,6 +167,18 @@ void OnlineRace::watchFinish() {
         engine::Log::info("Online race: finished with no server to tell");
 }
 
+void OnlineRace::showAgreedPlace() {
+    if (!reported_) return;
+    auto mine = std::find(order_.begin(), order_.end(), service().localActor());
+    if (mine == order_.end()) return;
+    // Past the line the racer has left the standings, so nothing else writes its place any more.
+    const int place = static_cast<int>(mine - order_.begin()) + 1;
+    engine::SceneObject* local = MyPlayer::localRacer(runtime());
+    auto* handle = local ? local->getComponent<HandleClassement>() : nullptr;
+    if (handle && handle->currentPosition != place)
+        handle->setClassement(place, static_cast<int>(order_.size()));
+}
+
 bool OnlineRace::won() const {
     if (!order_.empty()) return order_.front() == service().localActor();
     // A finish the referee refused wins nothing.
@@ -235,6 +247,7 @@ void OnlineRace::onUpdate() {
             rect->setAnchoredPosition(engine::vec2(rect->anchoredPosition().x, statusYWhileRacing));
     }
     watchFinish();
+    showAgreedPlace();
     if (reported_ && !cardShown_) {
         bool agreed = !order_.empty() && static_cast<int>(order_.size()) >= std::max(1, players_);
         bool waited = now_ - finishedAt_ >= cardDelay;

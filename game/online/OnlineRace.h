@@ -84,6 +84,9 @@ private:
     void say(const std::string& text);
     void adoptRacers();
     void watchFinish();
+    // The place on the playing screen, once the server has placed this player: this device saw the
+    // opponent a moment late, and may have counted itself first.
+    void showAgreedPlace();
     void showCard();
 
     bool ready_ = false;

@@ -29,6 +29,7 @@
 #include "game/online/Launcher.h"
 #include "game/online/OnlineProgressPins.h"
 #include "game/online/OnlineRace.h"
+#include "game/raceflow/HandleClassement.h"
 #include "game/raceflow/MyPlayer.h"
 #include "game/raceflow/ProgressRaceBar.h"
 #include "support/TempDataDir.h"
@@ -186,6 +187,10 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
                 report["reason"] = race()->reasonText ? race()->reasonText->text() : "";
                 report["stars"] = {shown("Star 1"), shown("Star 2"), shown("Star 3")};
                 report["pinsAtCard"] = pins();
+                engine::SceneObject* mine = MyPlayer::localRacer(rt);
+                auto* place = mine ? mine->getComponent<HandleClassement>() : nullptr;
+                report["placeShown"] =
+                    place && place->classementText ? place->classementText->text() : std::string();
             }
         }
         report["scene"] = rt.activeScene().name;
@@ -352,6 +357,8 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
         const json& atCard = (*r)["pinsAtCard"];
         EXPECT_FALSE(atCard["own"].get<bool>() || atCard["opponent"].get<bool>()) << atCard.dump();
         EXPECT_EQ((*r)["stars"], json::array({false, false, false}));
+        // The place on the playing screen is the agreed one, whatever this device saw at the line.
+        EXPECT_EQ((*r)["placeShown"], (*r)["won"].get<bool>() ? "1" : "2");
         EXPECT_EQ((*r)["reason"],
                   (*r)["won"].get<bool>() ? "You crossed the line first" : "username crossed the line first");
     }
