@@ -212,10 +212,6 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             error = "--room and --realtime race online: add --online HOST:PORT";
             return false;
         }
-        if (c.pilot == Pilot::Expert) {
-            error = "--pilot expert plans offline courses only; online, give --pilot bot or none";
-            return false;
-        }
         for (const auto& s : seen)
             if (s != "--headless" &&
                 std::find_if(std::begin(kOnlineOptions), std::end(kOnlineOptions),
@@ -335,8 +331,9 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
                           the real clock, as the server's checks do); with --json prints
                           {"mode": "online", "room", "result": "victory"|"defeat"|"timeout"|"error",
                            "finalTime", "me", "order": [{"id", "name"}, ...] (the server's agreed
-                           order), "racers": [{"name", "mine", "z", "finished"}, ...], "log"}
-  --pilot bot|none        (online) steer by the bots' rules, or not at all (--autopilot is "bot")
+                           order), "racers": [{"name", "mine", "z", "finished"}, ...], "card":
+                           {"reason", "standings"} (what the finish card says, once shown), "log"}
+  --pilot none|bot|expert (online) who steers the local racer, as in a race of a level
 
 Everywhere:
   --content-dir DIR       content folder (default: the shipped content/ or $VAULTRUN_CONTENT_DIR)

@@ -15,6 +15,7 @@
 #include "game/fight/PointController.h"
 #include "game/fight/ShereTargetSelector.h"
 #include "game/guns/CollectableSc.h"
+#include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
 
 namespace {
@@ -85,8 +86,9 @@ void ExpertPilot::lift(engine::Runtime& runtime) {
 }
 
 void ExpertPilot::beforeFrame(engine::Runtime& runtime) {
-    engine::SceneObject* local = runtime.findWithTag("Player");
-    PlayerControl* racer = local ? local->getComponent<PlayerControl>() : nullptr;
+    // The level's own racer: online the opponent's copy is tagged "Player" as well.
+    GameManager* game = GameManager::Instance();
+    PlayerControl* racer = game ? game->localRacer() : nullptr;
     // Before the start, at the finish approach and after the line the finger has nothing to do.
     if (!racer || !racer->isStart || !racer->enabled() || racer->NOT_CONTROLLING ||
         racer->rotatingTowardsFinish()) {
@@ -106,7 +108,7 @@ void ExpertPilot::beforeFrame(engine::Runtime& runtime) {
     const float height = static_cast<float>(engine::Screen::height());
     if (width <= 0 || racer->swipeSpeed == 0 || racer->movingSpeed <= 0) return;
 
-    const engine::vec3 at = local->transform().position();
+    const engine::vec3 at = racer->transform().position();
     const float sideways = std::clamp(kGain * (lineAt(at.z) - at.x), -kMaxSideways, kMaxSideways);
     const float horMove = sideways / racer->movingSpeed;
     if (!held_) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "ExpertPilot.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -48,6 +49,9 @@ bool OnlineRun::run(const OnlineRunOptions& options, nlohmann::ordered_json& rep
     engine::Runtime runtime(engine::RuntimeOptions{options.contentDir, options.seed});
     runtime.makeCurrent();
     engine::HeadlessHost host(runtime);
+    ExpertPilot expert;
+    if (options.pilot == HeadlessRaceOptions::Pilot::Expert)
+        host.setBeforeFrame([&](long long) { expert.beforeFrame(runtime); });
     // As if the game had come from its first scene, which the level asks for.
     runtime.dontDestroyOnLoad(runtime.createObject("FromZero"));
     if (!runtime.sceneByName("MenuMulti") || !runtime.sceneByName(kLevel)) {
@@ -80,9 +84,8 @@ bool OnlineRun::run(const OnlineRunOptions& options, nlohmann::ordered_json& rep
         report["result"] = result;
         OnlineRace* race =
             runtime.activeScene().name == kLevel ? runtime.findObjectOfType<OnlineRace>() : nullptr;
-        engine::SceneObject* local = MyPlayer::localRacer(runtime);
-        auto* timer = local ? local->getComponent<HandleClassement>() : nullptr;
-        report["finalTime"] = timer && race && race->finishedHere() ? rounded(timer->time) : 0.0;
+        // The time at the line: the racer's own timer runs on through the fight.
+        report["finalTime"] = race && race->finishedHere() ? rounded(race->finalTime()) : 0.0;
         report["me"] = service.localActor();
         report["order"] = nlohmann::ordered_json::array();
         nlohmann::ordered_json racers = nlohmann::ordered_json::array();
@@ -101,6 +104,8 @@ bool OnlineRun::run(const OnlineRunOptions& options, nlohmann::ordered_json& rep
                 report["order"].push_back({{"id", id}, {"name", race->nameOf(id)}});
             }
         report["racers"] = racers;
+        if (race && race->cardShown())
+            report["card"] = {{"reason", race->verdictText()}, {"standings", race->standingsText()}};
         report["log"] = nlohmann::ordered_json::array();
         for (const auto& e : engine::Log::entries())
             if (e.text.rfind("Online race:", 0) == 0 || e.text.rfind("Network:", 0) == 0)
@@ -134,7 +139,8 @@ bool OnlineRun::run(const OnlineRunOptions& options, nlohmann::ordered_json& rep
                 (answers.disconnected.empty() ? "" : " (" + answers.disconnected + ")");
         return false;
     }
-    if (options.autopilot) MyPlayer::localRacer(runtime)->addComponent<RaceAutopilot>();
+    if (options.pilot == HeadlessRaceOptions::Pilot::Bot)
+        MyPlayer::localRacer(runtime)->addComponent<RaceAutopilot>();
     race()->Ready();
     bool card = frameUntil([&] { return race() && race()->cardShown(); }, options.maxSeconds);
     if (!card) return finish("timeout");

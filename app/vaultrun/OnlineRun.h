@@ -3,13 +3,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "HeadlessRace.h"
+
 // One online race without a window, in real time: the multiplayer menu connects to the room server,
 // joins (or creates) the room, the level's READY is pressed, and frames run at 1/60 s in step with the
-// real clock until the finish card shows or `maxSeconds` of real time have passed after READY.
+// real clock until the finish card shows or `maxSeconds` of real time have passed after READY. The
+// pilot steers the local racer as in a race of a level.
 struct OnlineRunOptions {
     std::string server;  // HOST:PORT
     std::string room;    // empty: any open room, else a new one
-    bool autopilot = false;
+    HeadlessRaceOptions::Pilot pilot = HeadlessRaceOptions::Pilot::None;
     double maxSeconds = 300;
     uint64_t seed = 12345;
     std::string contentDir;

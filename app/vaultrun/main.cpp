@@ -111,13 +111,23 @@ std::string raceTable(const nlohmann::ordered_json& r) {
     return out;
 }
 
+HeadlessRaceOptions::Pilot pilotOf(const CommandLine& cl) {
+    switch (cl.pilot) {
+        case CommandLine::Pilot::Bot:
+            return HeadlessRaceOptions::Pilot::Bot;
+        case CommandLine::Pilot::Expert:
+            return HeadlessRaceOptions::Pilot::Expert;
+        case CommandLine::Pilot::None:
+            break;
+    }
+    return HeadlessRaceOptions::Pilot::None;
+}
+
 int runRace(const CommandLine& cl) {
     HeadlessRaceOptions options;
     options.level = cl.level;
     options.seed = cl.seed.value_or(options.seed);
-    options.pilot = cl.pilot == CommandLine::Pilot::Bot      ? HeadlessRaceOptions::Pilot::Bot
-                    : cl.pilot == CommandLine::Pilot::Expert ? HeadlessRaceOptions::Pilot::Expert
-                                                             : HeadlessRaceOptions::Pilot::None;
+    options.pilot = pilotOf(cl);
     options.maxSeconds = cl.maxSeconds;
     options.linger = cl.linger;
     options.contentDir = cl.contentDir;
@@ -138,7 +148,7 @@ int runOnline(const CommandLine& cl) {
     OnlineRunOptions options;
     options.server = cl.online;
     options.room = cl.room;
-    options.autopilot = cl.pilot == CommandLine::Pilot::Bot;
+    options.pilot = pilotOf(cl);
     options.maxSeconds = cl.maxSeconds;
     options.seed = cl.seed.value_or(options.seed);
     options.contentDir = cl.contentDir;

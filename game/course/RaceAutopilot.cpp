@@ -47,6 +47,13 @@ engine::Routine RaceAutopilot::steering() {
         }
         return sensor->Hitted();
     };
+    // Like a bot, whose steering is switched on at the start: a racer held on the start platform
+    // never answers a command, so the bots' rules would only pile one up (beside an online opponent
+    // waiting to start, enough to throw the racer off the course at the go).
+    co_await engine::waitUntil([this] {
+        PlayerControl* control = control_.get();
+        return !control || control->isStart;
+    });
     while (PlayerControl* control = control_.get()) {
         AIMoving::SteeringState state;
         state.horMove = botHorMove_;

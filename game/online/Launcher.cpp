@@ -21,7 +21,7 @@ engine::ui::Text* childText(engine::Transform& parent, const char* name) {
 
 void Launcher::describe(engine::Fields& f) {
     f.field("content", content).field("roomItemPrefab", roomItemPrefab).field("roomNameInput", roomNameInput);
-    f.field("menu", menu).field("tryingText", tryingText);
+    f.field("menu", menu).field("tryingText", tryingText).field("emptyHint", emptyHint);
     f.method("Connect", &Launcher::Connect).method("ConnectOffline", &Launcher::ConnectOffline);
     f.method("Create", &Launcher::Create).method("JoinRandom", &Launcher::JoinRandom);
     f.method("ClearAllRoomList", &Launcher::ClearAllRoomList)
@@ -93,6 +93,7 @@ void Launcher::ClearAllRoomList() {
 
 void Launcher::onRoomListUpdate(const std::vector<engine::net::RoomInfo>& rooms) {
     ClearAllRoomList();
+    if (emptyHint) emptyHint->setActive(rooms.empty());
     if (!content || !roomItemPrefab) return;
     engine::Ref<Launcher> self(this);
     for (const engine::net::RoomInfo& room : rooms) {

@@ -22,6 +22,8 @@ public:
     engine::Ref<engine::ui::Text> roomNameInput;
     engine::Ref<engine::SceneObject> menu;
     engine::Ref<engine::SceneObject> tryingText;
+    // Shown while the room list is empty.
+    engine::Ref<engine::SceneObject> emptyHint;
 
     void Connect();
     void ConnectOffline();

@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/online/OnlineRacer.h"
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
@@ -24,11 +26,14 @@ constexpr const char* kLobbyScene = "MenuMulti";
 
 void OnlineRace::describe(engine::Fields& f) {
     f.field("countdownLead", countdownLead).field("cardDelay", cardDelay).field("countdown", countdown);
+    f.field("statusYWhileRacing", statusYWhileRacing);
     f.field("status", status).field("readyButton", readyButton).field("orderText", orderText);
     f.field("finishScreen", finishScreen)
         .field("victoryScreen", victoryScreen)
         .field("loseScreen", loseScreen);
-    f.field("finalTimeText", finalTimeText).field("playingScreen", playingScreen);
+    f.field("finalTimeText", finalTimeText)
+        .field("reasonText", reasonText)
+        .field("playingScreen", playingScreen);
     f.method("Ready", &OnlineRace::Ready).method("RaceAgain", &OnlineRace::RaceAgain);
     f.method("BackToLobby", &OnlineRace::BackToLobby);
     f.property("started", [this] { return engine::json(started_); });
@@ -57,8 +62,8 @@ std::string OnlineRace::nameOf(int actor) const {
     if (actor == service().localActor())
         return service().playerName().empty() ? "You" : service().playerName();
     for (const auto& [id, name] : names_)
-        if (id == actor) return name.empty() ? "Opponent" : name;
-    return "Opponent";
+        if (id == actor) return name.empty() ? OnlineRacer::kUnnamedOpponent : name;
+    return OnlineRacer::kUnnamedOpponent;
 }
 
 void OnlineRace::Ready() {
@@ -80,7 +85,10 @@ void OnlineRace::onPlayerEnteredRoom(int) {
 
 void OnlineRace::onPlayerLeftRoom(int actor) {
     opponentLeft_ = true;
+    leaver_ = actor;
     std::string who = nameOf(actor);
+    // The host this player waited on for another race has gone; the room is this player's now.
+    if (raceAgainAsked_ && service().isMasterClient()) return RaceAgain();
     if (reported_)
         say(cardShown_ ? "" : who + " left the room");
     else if (started_)
@@ -150,9 +158,25 @@ void OnlineRace::watchFinish() {
     if (!arrived) return;
     reported_ = true;
     finishedAt_ = now_;
-    if (auto* timer = local->getComponent<HandleClassement>()) finalTime_ = timer->time;
+    if (auto* timer = local->getComponent<HandleClassement>()) finalTime_ = timer->getFinalTime();
+    // Every racer's timer writes the playing screen's clock, the opponent's copy's too: all stop, so
+    // the clock reads this player's time at the line, as the card will.
+    for (engine::SceneObject* racer : runtime().findAllWithTag("Player"))
+        if (auto* timer = racer->getComponent<HandleClassement>()) timer->getFinalTime();
     if (!service().reportFinish(finalTime_))
         engine::Log::info("Online race: finished with no server to tell");
+}
+
+void OnlineRace::showAgreedPlace() {
+    if (!reported_) return;
+    auto mine = std::find(order_.begin(), order_.end(), service().localActor());
+    if (mine == order_.end()) return;
+    // Past the line the racer has left the standings, so nothing else writes its place any more.
+    const int place = static_cast<int>(mine - order_.begin()) + 1;
+    engine::SceneObject* local = MyPlayer::localRacer(runtime());
+    auto* handle = local ? local->getComponent<HandleClassement>() : nullptr;
+    if (handle && handle->currentPosition != place)
+        handle->setClassement(place, static_cast<int>(order_.size()));
 }
 
 bool OnlineRace::won() const {
@@ -167,9 +191,21 @@ bool OnlineRace::won() const {
 std::string OnlineRace::standingsText() const {
     std::string text;
     for (size_t i = 0; i < order_.size(); ++i)
-        text += (i ? "\n" : "") + std::to_string(i + 1) + ". " + nameOf(order_[i]);
+        text += (i ? "\n" : "") + std::to_string(i + 1) + ". " + nameOf(order_[i]) +
+                (order_[i] == service().localActor()     ? " (you)"
+                 : opponentLeft_ && order_[i] == leaver_ ? " (left)"
+                                                         : "");
     if (opponentLeft_ && order_.size() < 2) text += std::string(text.empty() ? "" : "\n") + "Opponent left";
     return text;
+}
+
+std::string OnlineRace::verdictText() const {
+    if (refused_) return "The server did not accept this finish";
+    if (order_.empty()) return "No word from the server on the order";
+    if (won())
+        return opponentLeft_ && order_.size() < 2 ? nameOf(leaver_) + " left the race: the win is yours"
+                                                  : "You crossed the line first";
+    return nameOf(order_.front()) + " crossed the line first";
 }
 
 void OnlineRace::showCard() {
@@ -182,6 +218,7 @@ void OnlineRace::showCard() {
     char time[32];
     std::snprintf(time, sizeof time, "%.2f Seconds", static_cast<double>(finalTime_));
     if (finalTimeText) finalTimeText->setText(time);
+    if (reasonText) reasonText->setText(verdictText());
     if (orderText) {
         orderText->setText(standingsText());
         orderText->sceneObject().setActive(true);
@@ -206,8 +243,11 @@ void OnlineRace::onUpdate() {
     if (!started_ && startAt_ >= 0 && now_ >= startAt_) {
         started_ = true;
         if (game && !game->isGameStart) game->StartGame();
+        if (auto* rect = status ? status->getComponent<engine::ui::RectTransform>() : nullptr)
+            rect->setAnchoredPosition(engine::vec2(rect->anchoredPosition().x, statusYWhileRacing));
     }
     watchFinish();
+    showAgreedPlace();
     if (reported_ && !cardShown_) {
         bool agreed = !order_.empty() && static_cast<int>(order_.size()) >= std::max(1, players_);
         bool waited = now_ - finishedAt_ >= cardDelay;
@@ -225,7 +265,15 @@ void OnlineRace::RaceAgain() {
         service().loadLevel(runtime().activeScene().name);
         return;
     }
-    say("Waiting for the room's host to start another race...");
+    raceAgainAsked_ = true;
+    // On the card, where the player looks; the status line stands above it.
+    // In a room of two the host is the other player.
+    const std::string host = names_.empty() ? OnlineRacer::kUnnamedOpponent : nameOf(names_.front().first);
+    const std::string waiting = "Waiting for " + host + " to start another race...";
+    if (cardShown_ && reasonText)
+        reasonText->setText(waiting);
+    else
+        say(waiting);
 }
 
 void OnlineRace::BackToLobby() {

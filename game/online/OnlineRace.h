@@ -23,7 +23,8 @@ class Text;
 //   level's local racer (camera, progress bar, screens).
 // - When the local racer crosses the finish line its time goes to the server, which answers both
 //   players with one order; the finish card shows victory or defeat from that order, the two names in
-//   it, and leads back to the lobby or into another race (the room's master reloads the level).
+//   it, and leads back to the lobby or into another race (the room's master reloads the level; a
+//   player who asked for one and sees the host leave takes the room into it).
 // - An opponent who leaves is announced, and the race goes on: the one left can still finish and win.
 class OnlineRace : public engine::Component, public engine::net::NetworkCallbacks {
 public:
@@ -31,6 +32,9 @@ public:
     float countdownLead = 3.0f;
     // After the local finish the card waits this long (real seconds) at most for the fight's end.
     float cardDelay = 6.0f;
+    // Once the race runs the status line moves to this height (anchored y), off the playing screen's
+    // bar and figures at the top.
+    float statusYWhileRacing = 180.0f;
     engine::Ref<engine::Animator> countdown;
     engine::Ref<engine::ui::Text> status;
     engine::Ref<engine::SceneObject> readyButton;
@@ -39,6 +43,8 @@ public:
     engine::Ref<engine::SceneObject> victoryScreen;
     engine::Ref<engine::SceneObject> loseScreen;
     engine::Ref<engine::ui::Text> finalTimeText;
+    // The card's one sentence on how the race went.
+    engine::Ref<engine::ui::Text> reasonText;
     engine::Ref<engine::SceneObject> playingScreen;
 
     void Ready();
@@ -48,9 +54,14 @@ public:
     // For tests and the headless report.
     bool started() const { return started_; }
     bool finishedHere() const { return reported_; }
+    // The race time at the finish line, as the card shows it.
+    float finalTime() const { return finalTime_; }
     const std::vector<int>& agreedOrder() const { return order_; }
     bool cardShown() const { return cardShown_; }
+    // The agreed order, one line a racer, this player's marked "(you)": two players may share a name.
     std::string standingsText() const;
+    // The card's sentence, from the agreed order (the line seen on this device may disagree).
+    std::string verdictText() const;
     // A player's name as the room knows it ("Opponent" for one that never sent its name).
     std::string nameOf(int actor) const;
     bool won() const;
@@ -73,6 +84,9 @@ private:
     void say(const std::string& text);
     void adoptRacers();
     void watchFinish();
+    // The place on the playing screen, once the server has placed this player: this device saw the
+    // opponent a moment late, and may have counted itself first.
+    void showAgreedPlace();
     void showCard();
 
     bool ready_ = false;
@@ -88,7 +102,9 @@ private:
     bool listening_ = false;
     bool cardShown_ = false;
     bool opponentLeft_ = false;
+    int leaver_ = 0;
     bool refused_ = false;
+    bool raceAgainAsked_ = false;
     int players_ = 0;
     std::vector<int> order_;
     std::vector<std::pair<int, std::string>> names_;

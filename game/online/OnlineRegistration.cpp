@@ -7,6 +7,7 @@
 #include "game/online/LevelItemSc.h"
 #include "game/online/Manager.h"
 #include "game/online/OnlineCameraTarget.h"
+#include "game/online/OnlineProgressPins.h"
 #include "game/online/OnlineRace.h"
 #include "game/online/OnlineRacer.h"
 #include "game/online/OwnRacerStart.h"
@@ -23,6 +24,7 @@ void registerOnlineTypes() {
     components.add<LevelItemSc>("LevelItemSc");
     components.add<Manager>("Manager");
     components.add<OnlineCameraTarget>("OnlineCameraTarget");
+    components.add<OnlineProgressPins>("OnlineProgressPins");
     components.add<OnlineRace>("OnlineRace");
     components.add<OnlineRacer>("OnlineRacer");
     components.add<OwnRacerStart>("OwnRacerStart");

@@ -48,8 +48,10 @@ TEST(Launcher, TheRoomListIsReplacedWholeAndAnEmptyListEmptiesIt) {
     std::string error;
     ASSERT_TRUE(g.rt.loadSceneNow("scenes/MenuMulti", error)) << error;
     Launcher* l = g.rt.findObjectOfType<Launcher>();
-    ASSERT_TRUE(l && l->content);
+    ASSERT_TRUE(l && l->content && l->emptyHint);
     l->onRoomListUpdate({{"A", 1, 2}, {"B", 2, 2}});
+    // The hint for an empty list would stand behind the entries.
+    EXPECT_FALSE(l->emptyHint->activeSelf());
     g.host.runFrames(1);
     const auto& entries = l->content->transform().children();
     ASSERT_EQ(entries.size(), 2u);
@@ -62,6 +64,7 @@ TEST(Launcher, TheRoomListIsReplacedWholeAndAnEmptyListEmptiesIt) {
     l->onRoomListUpdate({});
     g.host.runFrames(1);
     EXPECT_TRUE(l->content->transform().children().empty());
+    EXPECT_TRUE(l->emptyHint->activeSelf());
 }
 
 TEST(LevelItemSc, LoadsItsStoredLevel) {

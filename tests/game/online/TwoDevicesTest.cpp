@@ -24,9 +24,14 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/DataPath.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/online/Launcher.h"
+#include "game/online/OnlineProgressPins.h"
 #include "game/online/OnlineRace.h"
+#include "game/raceflow/HandleClassement.h"
+#include "game/raceflow/MyPlayer.h"
+#include "game/raceflow/ProgressRaceBar.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -91,6 +96,22 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
     auto racers = [&] { return rt.findAllWithTag("Player"); };
     auto inLevel = [&] { return rt.activeScene().name == "New Level Multi"; };
     auto race = [&] { return inLevel() ? rt.findObjectOfType<OnlineRace>() : nullptr; };
+    auto shown = [&](const std::string& name) {
+        engine::SceneObject* o = rt.findAny(name);
+        return o ? json(o->activeInHierarchy()) : json();
+    };
+    auto pins = [&] {
+        auto* p = rt.findObjectOfType<OnlineProgressPins>();
+        engine::SceneObject* mine = MyPlayer::localRacer(rt);
+        json j = {{"own", p && p->ownPin && p->ownPin->sceneObject().activeInHierarchy()},
+                  {"opponent", p && p->opponentPin && p->opponentPin->sceneObject().activeInHierarchy()},
+                  {"levelNumbers", {shown("CurrentLevel"), shown("NextLevel")}}};
+        if (p && p->ownPin && p->bar && mine) {
+            j["ownAt"] = p->ownPin->anchorMin().x;
+            j["ownProgress"] = p->bar->progressAt(mine->transform().position().z);
+        }
+        return j;
+    };
     auto status = [&] {
         OnlineRace* r = race();
         return r && r->status ? r->status->text() : std::string();
@@ -149,6 +170,9 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
                      {"constraints", body ? static_cast<int>(body->constraints()) : -1},
                      {"kinematic", body && body->isKinematic()}});
             }
+            report["pinsRacing"] = pins();
+            engine::SceneObject* restart = rt.findAny("RestartButton");
+            report["pauseOffersRestart"] = restart ? json(restart->activeSelf()) : json();
             // On to the finish card, whoever wins.
             if (!frameUntil([&] { return race() && race()->cardShown(); }, 90)) {
                 report["error"] = "no finish card";
@@ -160,6 +184,13 @@ json runDevice(Role role, uint16_t port, const fs::path& dataDir) {
                 report["order"] = race()->agreedOrder();
                 report["me"] = engine::net::NetworkService::current().localActor();
                 report["standings"] = race()->standingsText();
+                report["reason"] = race()->reasonText ? race()->reasonText->text() : "";
+                report["stars"] = {shown("Star 1"), shown("Star 2"), shown("Star 3")};
+                report["pinsAtCard"] = pins();
+                engine::SceneObject* mine = MyPlayer::localRacer(rt);
+                auto* place = mine ? mine->getComponent<HandleClassement>() : nullptr;
+                report["placeShown"] =
+                    place && place->classementText ? place->classementText->text() : std::string();
             }
         }
         report["scene"] = rt.activeScene().name;
@@ -309,5 +340,27 @@ TEST(TwoDevices, SecondPlayerFollowsIntoTheLevelBothRacersRunAndAThirdIsTurnedAw
     EXPECT_NE(a["won"], b["won"]);
     EXPECT_EQ(a["won"].get<bool>(), a["order"][0] == a["me"]);
     EXPECT_NE(a["standings"].get<std::string>().find("1. "), std::string::npos);
+
+    // While they run, each screen pins both racers on the bar, the own pin where the bar puts this
+    // racer, with no level numbers at its ends; the card says who crossed first, and shows no level
+    // stars and no pins.
+    for (const json* r : {&a, &b}) {
+        const json& p = (*r)["pinsRacing"];
+        EXPECT_TRUE(p["own"].get<bool>()) << p.dump();
+        EXPECT_TRUE(p["opponent"].get<bool>()) << p.dump();
+        EXPECT_EQ(p["levelNumbers"], json::array({false, false}));
+        // A restart of one device's level would leave the room's race behind.
+        EXPECT_EQ((*r)["pauseOffersRestart"], false);
+        EXPECT_GT(p["ownAt"].get<double>(), 0.0) << p.dump();
+        // The pin follows the racer every frame; the report reads both after the same frame.
+        EXPECT_NEAR(p["ownAt"].get<double>(), p["ownProgress"].get<double>(), 0.02) << p.dump();
+        const json& atCard = (*r)["pinsAtCard"];
+        EXPECT_FALSE(atCard["own"].get<bool>() || atCard["opponent"].get<bool>()) << atCard.dump();
+        EXPECT_EQ((*r)["stars"], json::array({false, false, false}));
+        // The place on the playing screen is the agreed one, whatever this device saw at the line.
+        EXPECT_EQ((*r)["placeShown"], (*r)["won"].get<bool>() ? "1" : "2");
+        EXPECT_EQ((*r)["reason"],
+                  (*r)["won"].get<bool>() ? "You crossed the line first" : "username crossed the line first");
+    }
     fs::remove_all(root);
 }
