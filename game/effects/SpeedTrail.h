@@ -12,7 +12,7 @@ class TrailRenderer;
 class SpeedTrail : public engine::Component {
 public:
     // Speed along +Z (units per second) above which the trail shows.
-    float minSpeed = 30;
+    float minSpeed = 20;
 
     void describe(engine::Fields& f) override;
     void onStart() override;

@@ -103,7 +103,7 @@ TEST_F(Effects, TheBoostStreakShowsOnlyAboveRunningSpeed) {
     ASSERT_TRUE(streak);
     auto* trail = streak->getComponent<engine::TrailRenderer>();
     ASSERT_TRUE(trail);
-    for (auto [speed, shows] : {std::pair{20.0f, false}, {45.0f, true}, {-45.0f, false}}) {
+    for (auto [speed, shows] : {std::pair{15.0f, false}, {45.0f, true}, {-45.0f, false}}) {
         r->rb->setVelocity(engine::vec3(0, 0, speed));
         frames(1);
         EXPECT_EQ(trail->emitting(), shows) << speed;
