@@ -122,11 +122,12 @@ void main() {
         float direct = smoothstep(-0.02, 0.28, ndl) * (0.62 + 0.38 * clamp(ndl, 0.0, 1.0));
         // Shadows fade out before the edge of the shadow map instead of stopping on a line.
         float fade = smoothstep(uShadowDistance * 0.8, uShadowDistance, length(vWorld - uCameraPosition));
-        float shade = mix(1.0, shadowAt(), uShadow.x * (1.0 - fade));
+        // The square root keeps mid strengths dark enough to read as contact shadows.
+        float shade = mix(1.0, shadowAt(), sqrt(uShadow.x) * (1.0 - fade));
         direct *= shade;
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         // Shadowed ground loses a little of the sky too, which gives the shadow its depth.
-        ambient *= 0.82 + 0.18 * shade;
+        ambient *= 0.76 + 0.24 * shade;
         color = albedo.rgb * (ambient + uLightColor * direct);
         if (uSurface.y > 0.0) {
             vec3 halfway = normalize(uToLight + toEye);
@@ -142,6 +143,8 @@ void main() {
         float pulse = 0.8 + 0.2 * sin(uTime * 4.0 + dot(vWorld, vec3(0.3, 0.1, 0.2)));
         color += glow * uSurface.w * (0.35 + 0.9 * fresnel) * pulse;
     }
+    // Water mirrors the sky towards the horizon, so it takes each scene's colours.
+    if (uSurface.z > 0.0) color = mix(color, uFogColor, clamp(fresnel * 1.4, 0.0, 0.75));
     color += uEmission;
     // Unlit surfaces (markers, effects) show their colour exactly as authored.
     if (uLit == 1) color = toneMap(color);
