@@ -142,6 +142,17 @@ TEST(Material, LoadsByPathThroughAssetsWithItsTexture) {
     EXPECT_NE(error.find("indexes past"), std::string::npos);
     EXPECT_TRUE(assets.load<Mesh>("builtin/Capsule"));
     EXPECT_EQ(assets.load<Texture>("builtin/White"), Texture::white());
+    // The glass splinter: see-through round its edges, solid inside, one shared picture.
+    auto shard = assets.load<Texture>("builtin/Shard");
+    ASSERT_EQ(shard, Texture::shard());
+    const Image& s = shard->image();
+    auto alphaAt = [&](float u, float v) {
+        int x = static_cast<int>(u * static_cast<float>(s.width)), y = static_cast<int>(v * static_cast<float>(s.height));
+        return s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) * 4 + 3];
+    };
+    EXPECT_EQ(alphaAt(0.02f, 0.98f), 0);
+    EXPECT_EQ(alphaAt(0.98f, 0.98f), 0);
+    EXPECT_EQ(alphaAt(0.45f, 0.5f), 255);
 }
 
 TEST(Material, SharedMaterialsChangeEveryUserButClonesDoNot) {
