@@ -1,20 +1,17 @@
 #include "game/effects/SpeedTrail.h"
 
-#include "engine/core/Fields.h"
-#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
-
-void SpeedTrail::describe(engine::Fields& f) {
-    f.field("minSpeed", minSpeed);
-}
+#include "game/racer/PlayerSpeedAdjust.h"
 
 void SpeedTrail::onStart() {
-    body = getComponentInParent<engine::RigidBody>();
+    speed = getComponentInParent<PlayerSpeedAdjust>();
     trail = getComponent<engine::TrailRenderer>();
     if (trail) trail->setEmitting(false);
 }
 
 void SpeedTrail::onLateUpdate() {
-    if (!body || !trail) return;
-    trail->setEmitting(body->velocity().z > minSpeed);
+    if (!trail) return;
+    const engine::ParticleSystem* boost = speed ? speed->BoostEffect.get() : nullptr;
+    trail->setEmitting(boost && boost->isEmitting());
 }

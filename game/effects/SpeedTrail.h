@@ -3,22 +3,19 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-class RigidBody;
 class TrailRenderer;
-}  // namespace engine
+}
+class PlayerSpeedAdjust;
 
-// Draws the streak behind a racer riding a booster: the trail on its object emits while the racer's
-// rigid body (the first at or above it) runs faster along the course than a racer runs on its own.
+// Draws the streak behind a racer riding a booster: the trail on its object emits while the boost
+// effect of the racer's speed factor (the first PlayerSpeedAdjust at or above it) is emitting, which
+// boosters start and stop.
 class SpeedTrail : public engine::Component {
 public:
-    // Speed along +Z (units per second) above which the trail shows.
-    float minSpeed = 20;
-
-    void describe(engine::Fields& f) override;
     void onStart() override;
     void onLateUpdate() override;
 
 private:
-    engine::Ref<engine::RigidBody> body;
+    engine::Ref<PlayerSpeedAdjust> speed;
     engine::Ref<engine::TrailRenderer> trail;
 };

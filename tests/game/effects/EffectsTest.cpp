@@ -13,6 +13,7 @@
 #include "game/effects/TriggerBurst.h"
 #include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
+#include "game/racer/PlayerSpeedAdjust.h"
 #include "support/ContentWorld.h"
 
 namespace {
@@ -95,19 +96,24 @@ TEST_F(Effects, DustPuffsWhenARacerLandsHardOrSetsOff) {
     EXPECT_GT(particlesBelow(dust->sceneObject()), 0);
 }
 
-TEST_F(Effects, TheBoostStreakShowsOnlyAboveRunningSpeed) {
+TEST_F(Effects, TheBoostStreakShowsWhileABoosterBoostsTheRacer) {
     PlayerControl* r = racer("templates/Racer", engine::vec3(0, 30, 0));
     ASSERT_TRUE(r);
-    r->setEnabled(false);
     auto* streak = r->sceneObject().getComponentInChildren<SpeedTrail>();
     ASSERT_TRUE(streak);
     auto* trail = streak->getComponent<engine::TrailRenderer>();
-    ASSERT_TRUE(trail);
-    for (auto [speed, shows] : {std::pair{15.0f, false}, {45.0f, true}, {-45.0f, false}}) {
-        r->rb->setVelocity(engine::vec3(0, 0, speed));
-        frames(1);
-        EXPECT_EQ(trail->emitting(), shows) << speed;
-    }
+    auto* speed = r->getComponent<PlayerSpeedAdjust>();
+    ASSERT_TRUE(trail && speed);
+    EXPECT_FALSE(trail->emitting());
+    speed->AdjustSpeed(3, false);  // faster, but not by a booster
+    frames(2);
+    EXPECT_FALSE(trail->emitting());
+    speed->AdjustSpeed(2, true);
+    frames(2);
+    EXPECT_TRUE(trail->emitting());
+    speed->AdjustSpeed(1, false);
+    frames(2);
+    EXPECT_FALSE(trail->emitting());
 }
 
 TEST_F(Effects, ConfettiRainsOverTheLocalRacerOnVictoryOnly) {
