@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/fight/FinishLine.h"
 #include "game/profile/PlayerData.h"
+#include "game/profile/PlayerPreferences.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
 #include "game/raceflow/LevelStars.h"
@@ -52,6 +53,7 @@ void FinishVerdict::describe(engine::Fields& f) {
 void FinishVerdict::popIn(engine::Transform& star, int index, bool lit) {
     // Real time: the knock-down's slow motion may still hold the game clock when the card opens.
     engine::Tween::completeAll(star);
+    if (PlayerPreferences::current().reducedMotion) return;
     const engine::vec3 rest = star.localScale();
     const float delay = 0.35f + 0.28f * static_cast<float>(index);
     star.setLocalScale(engine::vec3(0));

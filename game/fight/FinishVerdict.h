@@ -39,6 +39,7 @@ public:
 
 private:
     void OnGameEnd(bool isVictory);
-    // The card's stars pop in one after another; a lit one overshoots and twinkles.
+    // The card's stars pop in one after another; a lit one overshoots and twinkles. With reduced
+    // motion they simply stand there.
     static void popIn(engine::Transform& star, int index, bool lit);
 };

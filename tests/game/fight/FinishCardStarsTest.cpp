@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/fight/FinishVerdict.h"
+#include "game/profile/PlayerPreferences.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ TEST_F(FinishCardStars, PopInOneAfterAnotherAndSettleOnTheirOwnSize) {
     seconds(2);
     for (auto* s : stars) EXPECT_NEAR(s->transform().localScale().x, 1.5f, 1e-4f);
     engine::Time::setTimeScale(1);
+
+    // With reduced motion nothing pops: the stars stand at their size at once.
+    PlayerPreferences::current().reducedMotion = true;
+    game->OnGameEnd.Send(true);
+    for (auto* s : stars) EXPECT_NEAR(s->transform().localScale().x, 1.5f, 1e-4f);
+    PlayerPreferences::current().reducedMotion = false;
 }
 
 }  // namespace
