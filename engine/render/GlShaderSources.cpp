@@ -131,8 +131,8 @@ void main() {
         color = albedo.rgb * (ambient + uLightColor * direct);
         if (uSurface.y > 0.0) {
             vec3 halfway = normalize(uToLight + toEye);
-            float spec = pow(max(dot(n, halfway), 0.0), mix(24.0, 320.0, uSurface.y));
-            color += uLightColor * spec * uSurface.y * shade * 1.2;
+            float highlight = pow(max(dot(n, halfway), 0.0), mix(24.0, 320.0, uSurface.y));
+            color += uLightColor * highlight * uSurface.y * shade * 1.2;
         }
         // The rim separates a figure from the course behind it: sky light around the silhouette,
         // warmer on the side the sun reaches.
