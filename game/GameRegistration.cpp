@@ -5,6 +5,7 @@
 #include "game/common/CommonRegistration.h"
 #include "game/course/CourseRegistration.h"
 #include "game/decor/DecorRegistration.h"
+#include "game/effects/EffectsRegistration.h"
 #include "game/fight/FightRegistration.h"
 #include "game/framework/FrameworkRegistration.h"
 #include "game/guns/GunsRegistration.h"
@@ -31,5 +32,6 @@ void registerGameTypes() {
     registerOnlineTypes();
     registerLoadingTypes();
     registerDecorTypes();
+    registerEffectsTypes();
     registerMeshesTypes();
 }

@@ -29,6 +29,24 @@ std::string& defaultPathStorage() {
     return path;
 }
 
+std::string& displayPathStorage() {
+    static std::string path = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+    return path;
+}
+
+// Loads `path` once per change of path; the warning says what happens instead, then why.
+std::shared_ptr<Font> cachedFont(const std::string& path, std::string& loadedPath, std::shared_ptr<Font>& font,
+                                 bool& tried, const std::string& instead) {
+    if (!tried || loadedPath != path) {
+        tried = true;
+        loadedPath = path;
+        std::string error;
+        font = Font::load(loadedPath, &error);
+        if (!font) Log::warning(instead + ": " + error);
+    }
+    return font;
+}
+
 }  // namespace
 
 std::vector<uint32_t> decodeUtf8(const std::string& text) {
@@ -67,14 +85,23 @@ std::shared_ptr<Font> Font::defaultFont() {
     static std::string loadedPath;
     static std::shared_ptr<Font> font;
     static bool tried = false;
-    if (!tried || loadedPath != defaultPath()) {
-        tried = true;
-        loadedPath = defaultPath();
-        std::string error;
-        font = load(loadedPath, &error);
-        if (!font) Log::warning("text is not drawn: " + error);
-    }
-    return font;
+    return cachedFont(defaultPath(), loadedPath, font, tried, "text is not drawn");
+}
+
+const std::string& Font::displayPath() {
+    return displayPathStorage();
+}
+
+void Font::setDisplayPath(std::string path) {
+    displayPathStorage() = std::move(path);
+}
+
+std::shared_ptr<Font> Font::displayFont() {
+    static std::string loadedPath;
+    static std::shared_ptr<Font> font;
+    static bool tried = false;
+    return cachedFont(displayPath(), loadedPath, font, tried,
+                      "titles and numbers use the default font (the rounded one comes with fonts-comfortaa)");
 }
 
 std::shared_ptr<Font> Font::load(const std::string& path, std::string* error) {

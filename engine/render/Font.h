@@ -48,6 +48,12 @@ public:
     static void setDefaultPath(std::string path);
     // The default font, loaded once; null when the file cannot be read (text is then not drawn).
     static std::shared_ptr<Font> defaultFont();
+    // The rounded face that titles, buttons and numbers (bold text) are drawn in; default
+    // Comfortaa Bold from fonts-comfortaa. Null, with one warning in the log, when the file cannot be
+    // read: such text then falls back to the default font's bold face.
+    static const std::string& displayPath();
+    static void setDisplayPath(std::string path);
+    static std::shared_ptr<Font> displayFont();
 
     const FontAtlas& atlasFor(float pixelSize);
     float lineHeight(float pixelSize);

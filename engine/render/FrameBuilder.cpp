@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -110,6 +111,7 @@ RenderFrame FrameBuilder::build(Runtime& runtime, const Options& options) {
     auto& v = frame.view;
     v.width = std::max(1, options.width);
     v.height = std::max(1, options.height);
+    v.time = static_cast<float>(std::fmod(runtime.timeState().time, 3600.0));
     if (Camera* cam = Camera::main(runtime)) {
         const Transform& t = cam->transform();
         v.hasCamera = true;

@@ -273,6 +273,7 @@ void GlRenderer::setSceneUniforms(const RenderFrame& f) {
     lit_.set("uShadowNormalOffset", f.sun.shadowTexel * 1.5f);
     lit_.set("uShadowDistance", std::max(1.0f, f.sun.shadowDistance));
     lit_.set("uCameraPosition", f.view.position);
+    lit_.set("uTime", f.view.time);
     lit_.set("uToLight", f.sun.enabled ? -f.sun.direction : vec3(0, 1, 0));
     lit_.set("uLightColor", f.sun.enabled ? rgb(f.sun.color) * f.sun.intensity : vec3(0));
     lit_.set("uAmbientSky", rgb(env.ambientSky) * env.ambientIntensity);
@@ -299,6 +300,8 @@ void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceO
     lit_.set("uEmission", m.emission());
     lit_.set("uLit", m.shading() == ShadingModel::Lit ? 1 : 0);
     lit_.set("uUvTransform", vec4(m.textureScale(), m.textureOffset()));
+    lit_.set("uSurface", vec4(m.rim(), m.gloss(), m.waves(), m.glow()));
+    lit_.set("uGradient", vec4(vec3(m.gradient().color), static_cast<float>(m.gradient().axis)));
     if (b.receiveShadows && shadowVec_.y > 0)
         lit_.set("uShadow", shadowVec_);
     else

@@ -18,6 +18,7 @@ uniform mat4 uShadowViewProjection;
 uniform vec4 uUvTransform;
 uniform float uShadowNormalOffset;
 out vec3 vWorld;
+out vec3 vLocal;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -27,6 +28,7 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
     vWorld = world.xyz;
+    vLocal = aPosition;
     vNormal = n;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
@@ -37,6 +39,7 @@ void main() {
 
 const char* const GlShaderSources::kLitFragment = R"(
 in vec3 vWorld;
+in vec3 vLocal;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -45,6 +48,9 @@ uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform vec3 uEmission;
 uniform int uLit;
+uniform vec4 uSurface;      // rim, gloss, waves, glow
+uniform vec4 uGradient;     // far colour, axis (0 none, 1 across x, 2 up y, 3 along z)
+uniform float uTime;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -62,37 +68,95 @@ float shadowAt() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     if (uShadow.w < 0.5) return texture(uShadowMap, p);
-    float sum = 0.0;
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(i), float(j)) * uShadow.z, p.z));
-    return sum / 9.0;
+    // Four filtered taps half a texel apart: edges stay crisp, without the stair steps of one tap.
+    float h = uShadow.z * 0.5;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z));
+    return sum * 0.25;
+}
+
+float waveHeight(vec2 p) {
+    return sin(p.x * 0.9 + uTime * 1.6) * 0.5 + sin(p.y * 0.7 - uTime * 1.2 + p.x * 0.35) * 0.5 +
+           sin((p.x - p.y) * 2.1 + uTime * 2.7) * 0.2;
+}
+
+// Authored colours up to 0.8 stay as they are; brighter light rolls off towards white instead of
+// clipping, so sunlit faces of saturated colours keep their hue.
+vec3 toneMap(vec3 c) {
+    c = max(c, vec3(0.0));
+    float peak = max(c.r, max(c.g, c.b));
+    if (peak <= 0.8) return c;
+    float mapped = 0.8 + 0.2 * (1.0 - exp(-(peak - 0.8) * 4.0));
+    return mix(c * (mapped / peak), vec3(mapped), clamp((peak - 1.0) * 0.4, 0.0, 0.5));
 }
 
 void main() {
-    vec4 albedo = uColor * vColor * texture(uTexture, vUv);
+    vec4 base = uColor;
+    if (uGradient.w > 0.5) {
+        float t = uGradient.w < 1.5 ? 1.0 - abs(vLocal.x) * 2.0
+                : uGradient.w < 2.5 ? vLocal.y + 0.5
+                                    : vLocal.z + 0.5;
+        base.rgb = mix(uGradient.rgb, base.rgb, smoothstep(0.0, 1.0, clamp(t, 0.0, 1.0)));
+    }
+    vec4 albedo = base * vColor * texture(uTexture, vUv);
     vec3 color = albedo.rgb;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    if (uSurface.z > 0.0) {
+        vec2 p = vWorld.xz * 0.45;
+        float h = waveHeight(p);
+        float dx = waveHeight(p + vec2(0.2, 0.0)) - h;
+        float dz = waveHeight(p + vec2(0.0, 0.2)) - h;
+        n = normalize(n + vec3(-dx, 0.0, -dz) * 1.5 * uSurface.z);
+        float crest = smoothstep(0.55, 1.05, h);
+        albedo.rgb = mix(albedo.rgb * (0.82 + 0.12 * h), vec3(0.92, 0.98, 1.0), crest * 0.45);
+    }
+    float facing = clamp(dot(n, toEye), 0.0, 1.0);
+    float fresnel = pow(1.0 - facing, 3.0);
     if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
         float ndl = dot(n, uToLight);
-        // A soft two-tone ramp: flat light on the lit side, a gentle terminator, no harsh falloff.
-        float direct = smoothstep(-0.05, 0.3, ndl) * (0.5 + 0.2 * clamp(ndl, 0.0, 1.0));
+        // Two tones with a soft terminator, lit faces a little brighter the more they face the sun.
+        float direct = smoothstep(-0.02, 0.28, ndl) * (0.62 + 0.38 * clamp(ndl, 0.0, 1.0));
         // Shadows fade out before the edge of the shadow map instead of stopping on a line.
         float fade = smoothstep(uShadowDistance * 0.8, uShadowDistance, length(vWorld - uCameraPosition));
-        direct *= mix(1.0, shadowAt(), uShadow.x * (1.0 - fade));
+        // The square root keeps mid strengths dark enough to read as contact shadows.
+        float shade = mix(1.0, shadowAt(), sqrt(uShadow.x) * (1.0 - fade));
+        direct *= shade;
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        vec3 toEye = normalize(uCameraPosition - vWorld);
-        float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 4.0) * 0.2;
-        color = albedo.rgb * (ambient + uLightColor * direct) + rim * uAmbientSky * direct;
+        // Shadowed ground loses a little of the sky too, which gives the shadow its depth.
+        ambient *= 0.76 + 0.24 * shade;
+        color = albedo.rgb * (ambient + uLightColor * direct);
+        if (uSurface.y > 0.0) {
+            vec3 halfway = normalize(uToLight + toEye);
+            float highlight = pow(max(dot(n, halfway), 0.0), mix(24.0, 320.0, uSurface.y));
+            color += uLightColor * highlight * uSurface.y * shade * 1.2;
+        }
+        // The rim separates a figure from the course behind it: sky light around the silhouette,
+        // warmer on the side the sun reaches.
+        color += fresnel * uSurface.x * (uAmbientSky * 0.9 + uLightColor * 0.5 * smoothstep(-0.4, 0.4, ndl));
     }
+    if (uSurface.w > 0.0) {
+        vec3 glow = dot(uEmission, uEmission) > 0.0 ? uEmission : albedo.rgb;
+        float pulse = 0.8 + 0.2 * sin(uTime * 4.0 + dot(vWorld, vec3(0.3, 0.1, 0.2)));
+        color += glow * uSurface.w * (0.35 + 0.9 * fresnel) * pulse;
+    }
+    // Water mirrors the sky towards the horizon, so it takes each scene's colours.
+    if (uSurface.z > 0.0) color = mix(color, uFogColor, clamp(fresnel * 1.4, 0.0, 0.75));
     color += uEmission;
+    // Unlit surfaces (markers, effects) show their colour exactly as authored.
+    if (uLit == 1) color = toneMap(color);
     if (uFog.z > 0.5) {
         float d = length(vWorld - uCameraPosition);
         float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         color = mix(color, uFogColor, f);
     }
-    fragColor = vec4(color, albedo.a);
+    float alpha = albedo.a;
+    // See-through water and glass grow more opaque at grazing angles, as real ones do.
+    if (albedo.a < 1.0 && uSurface.y > 0.0) alpha = mix(alpha, 1.0, fresnel * 0.6);
+    fragColor = vec4(color, alpha);
 }
 )";
 

@@ -50,6 +50,28 @@ bool readVec2(const nlohmann::json& j, vec2& out) {
     return true;
 }
 
+const char* const kGradientAxes[] = {"none", "across", "up", "along"};
+
+bool readGradient(const nlohmann::json& j, Material::Gradient& out) {
+    if (!j.is_object() || !j.contains("color")) return false;
+    Material::Gradient g;
+    if (!parseColor(j["color"], g.color)) return false;
+    g.axis = GradientAxis::Up;
+    if (auto axis = j.find("axis"); axis != j.end()) {
+        std::string name = axis->is_string() ? axis->get<std::string>() : "";
+        if (name == "across")
+            g.axis = GradientAxis::Across;
+        else if (name == "along")
+            g.axis = GradientAxis::Along;
+        else if (name != "up")
+            return false;
+    }
+    for (const auto& [key, value] : j.items())
+        if (key != "color" && key != "axis") return false;
+    out = g;
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::string name,
@@ -101,6 +123,16 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::strin
                 m->emission_ = vec3(c);
             else
                 report("material " + m->name_ + ": bad emission");
+        } else if (key == "rim" || key == "gloss" || key == "waves" || key == "glow") {
+            float* target = key == "rim" ? &m->rim_ : key == "gloss" ? &m->gloss_ : key == "waves" ? &m->waves_ : &m->glow_;
+            if (value.is_number() && value.get<float>() >= 0)
+                *target = value.get<float>();
+            else
+                report("material " + m->name_ + ": " + key + " must be a number of 0 or more");
+        } else if (key == "gradient") {
+            if (!readGradient(value, m->gradient_))
+                report("material " + m->name_ +
+                       ": gradient must be {\"color\": colour, \"axis\": \"across\" | \"up\" | \"along\"}");
         } else if (key == "doubleSided") {
             if (value.is_boolean())
                 m->doubleSided_ = value.get<bool>();
@@ -123,6 +155,14 @@ nlohmann::json Material::toJson() const {
     j["shading"] = shading_ == ShadingModel::Lit ? "lit" : "unlit";
     j["emission"] = {emission_.x, emission_.y, emission_.z};
     j["doubleSided"] = doubleSided_;
+    j["rim"] = rim_;
+    j["gloss"] = gloss_;
+    j["waves"] = waves_;
+    j["glow"] = glow_;
+    if (gradient_.axis != GradientAxis::None) {
+        const Color& c = gradient_.color;
+        j["gradient"] = {{"color", {c.x, c.y, c.z, c.w}}, {"axis", kGradientAxes[static_cast<int>(gradient_.axis)]}};
+    }
     return j;
 }
 
@@ -137,6 +177,11 @@ std::shared_ptr<Material> Material::clone() const {
     m->shading_ = shading_;
     m->emission_ = emission_;
     m->doubleSided_ = doubleSided_;
+    m->rim_ = rim_;
+    m->gloss_ = gloss_;
+    m->waves_ = waves_;
+    m->glow_ = glow_;
+    m->gradient_ = gradient_;
     return m;
 }
 

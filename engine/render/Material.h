@@ -13,6 +13,10 @@ namespace engine {
 
 enum class BlendMode { Opaque, Alpha, Additive };
 enum class ShadingModel { Lit, Unlit };
+// Which way a material's gradient runs across its mesh (in the mesh's own unit box): from its
+// colour at both sides to the main colour in the middle (Across, x), from the bottom up (Up, y),
+// or from the back to the front (Along, z).
+enum class GradientAxis { None, Across, Up, Along };
 
 // How a surface looks: colour, optional texture with tiling, blending and shading. Renderers hold
 // materials by shared pointer; several renderers share one material, so changing it changes all of
@@ -27,7 +31,14 @@ enum class ShadingModel { Lit, Unlit };
 //     "blend": "opaque" | "alpha" | "additive",   default "opaque"
 //     "shading": "lit" | "unlit",          default "lit" (soft banded lambert, shadows, fog)
 //     "emission": [r, g, b],               added after lighting; default black
-//     "doubleSided": false                 draw back faces too; default false
+//     "doubleSided": false,                draw back faces too; default false
+//     "rim": 0,                            light around the silhouette (figures); default 0
+//     "gloss": 0,                          sun highlight, 0 to 1; see-through ones also grow
+//                                          opaque at grazing angles; default 0
+//     "waves": 0,                          travelling ripples on an upward face (water); default 0
+//     "glow": 0,                           a soft pulsing halo in the emission colour (else the
+//                                          colour), strongest at the silhouette; default 0
+//     "gradient": {"color": c, "axis": "across" | "up" | "along"}   default none; axis "up"
 //   }
 // A wrong value is reported and replaced by its default; unknown keys are reported and ignored.
 class Material : public Asset {
@@ -66,6 +77,20 @@ public:
     void setEmission(const vec3& e) { emission_ = e; }
     bool doubleSided() const { return doubleSided_; }
     void setDoubleSided(bool d) { doubleSided_ = d; }
+    float rim() const { return rim_; }
+    void setRim(float r) { rim_ = r; }
+    float gloss() const { return gloss_; }
+    void setGloss(float g) { gloss_ = g; }
+    float waves() const { return waves_; }
+    void setWaves(float w) { waves_ = w; }
+    float glow() const { return glow_; }
+    void setGlow(float g) { glow_ = g; }
+    struct Gradient {
+        Color color{1};
+        GradientAxis axis = GradientAxis::None;
+    };
+    const Gradient& gradient() const { return gradient_; }
+    void setGradient(const Gradient& g) { gradient_ = g; }
 
     // Drawn after the opaque pass, sorted far to near, without writing depth and casting no shadow.
     bool transparent() const { return blend_ != BlendMode::Opaque; }
@@ -88,6 +113,11 @@ private:
     ShadingModel shading_ = ShadingModel::Lit;
     vec3 emission_{0};
     bool doubleSided_ = false;
+    float rim_ = 0;
+    float gloss_ = 0;
+    float waves_ = 0;
+    float glow_ = 0;
+    Gradient gradient_;
     uint64_t id_ = nextId();
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/MeshPrimitives.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -184,15 +185,62 @@ std::shared_ptr<Mesh> MeshPrimitives::quad(const vec2& size) {
     return b.finish("Quad");
 }
 
+std::shared_ptr<Mesh> MeshPrimitives::roundedCube(float radius, int bandSteps) {
+    radius = std::clamp(radius, 0.01f, 0.5f);
+    bandSteps = std::max(1, bandSteps);
+    const float inner = 0.5f - radius;
+    // Grid lines across one face: the flat middle in one step, the rounded bands in several, so the
+    // curve is smooth where it bends and no vertices are spent on the flat part.
+    std::vector<float> lines;
+    for (int i = 0; i <= bandSteps; ++i) {
+        float a = kPi / 2 * static_cast<float>(bandSteps - i) / static_cast<float>(bandSteps);
+        lines.push_back(-inner - radius * std::sin(a));
+    }
+    for (int i = bandSteps; i >= 0; --i) {
+        float a = kPi / 2 * static_cast<float>(bandSteps - i) / static_cast<float>(bandSteps);
+        lines.push_back(inner + radius * std::sin(a));
+    }
+    if (inner <= 0) lines.erase(lines.begin() + bandSteps + 1);  // the two middle lines meet: a sphere
+    Builder b;
+    const std::array<std::array<vec3, 3>, 6> faces{{
+        {vec3(0, 1, 0), vec3(1, 0, 0), vec3(0, 0, 1)},
+        {vec3(0, -1, 0), vec3(1, 0, 0), vec3(0, 0, -1)},
+        {vec3(1, 0, 0), vec3(0, 0, -1), vec3(0, 1, 0)},
+        {vec3(-1, 0, 0), vec3(0, 0, 1), vec3(0, 1, 0)},
+        {vec3(0, 0, 1), vec3(1, 0, 0), vec3(0, 1, 0)},
+        {vec3(0, 0, -1), vec3(-1, 0, 0), vec3(0, 1, 0)},
+    }};
+    const auto count = static_cast<uint32_t>(lines.size());
+    for (const auto& f : faces) {
+        auto first = static_cast<uint32_t>(b.v.size());
+        for (uint32_t j = 0; j < count; ++j) {
+            for (uint32_t i = 0; i < count; ++i) {
+                vec3 q = f[0] * 0.5f + f[1] * lines[i] + f[2] * lines[j];
+                vec3 core = glm::clamp(q, vec3(-inner), vec3(inner));
+                vec3 out = q - core;
+                vec3 n = glm::length(out) > 1e-6f ? glm::normalize(out) : f[0];
+                b.add(core + n * radius, n,
+                      vec2(lines[i] + 0.5f, lines[j] + 0.5f));
+            }
+        }
+        for (uint32_t j = 0; j + 1 < count; ++j)
+            for (uint32_t i = 0; i + 1 < count; ++i) {
+                uint32_t a = first + j * count + i;
+                b.quad(a, a + 1, a + count + 1, a + count);
+            }
+    }
+    return b.finish("RoundedCube");
+}
+
 std::shared_ptr<Mesh> MeshPrimitives::shared(PrimitiveType type) {
-    static const std::array<std::shared_ptr<Mesh>, 6> meshes{
-        box(), sphere(), capsule(), cylinder(), plane(), quad(),
+    static const std::array<std::shared_ptr<Mesh>, 7> meshes{
+        box(), sphere(), capsule(), cylinder(), plane(), quad(), roundedCube(),
     };
     return meshes[static_cast<size_t>(type)];
 }
 
 std::shared_ptr<Mesh> MeshPrimitives::byPath(const std::string& path) {
-    static const std::array<std::pair<const char*, PrimitiveType>, 7> names{{
+    static const std::array<std::pair<const char*, PrimitiveType>, 8> names{{
         {"builtin/Cube", PrimitiveType::Cube},
         {"builtin/Box", PrimitiveType::Cube},
         {"builtin/Sphere", PrimitiveType::Sphere},
@@ -200,6 +248,7 @@ std::shared_ptr<Mesh> MeshPrimitives::byPath(const std::string& path) {
         {"builtin/Cylinder", PrimitiveType::Cylinder},
         {"builtin/Plane", PrimitiveType::Plane},
         {"builtin/Quad", PrimitiveType::Quad},
+        {"builtin/RoundedCube", PrimitiveType::RoundedCube},
     }};
     for (const auto& [name, type] : names)
         if (path == name) return shared(type);

@@ -106,11 +106,12 @@ std::shared_ptr<Asset> loadMesh(const AssetRequest& r, std::string& error) {
     return mesh;
 }
 
-// "builtin/White" and "builtin/SoftCircle" need no file; anything else is content/<path>.png (or
-// .jpg, .tga, .bmp), or the path as given when it has an extension.
+// "builtin/White", "builtin/SoftCircle" and "builtin/Shard" need no file; anything else is
+// content/<path>.png (or .jpg, .tga, .bmp), or the path as given when it has an extension.
 std::shared_ptr<Asset> loadTexture(const AssetRequest& r, std::string& error) {
     if (r.path == "builtin/White") return Texture::white();
     if (r.path == "builtin/SoftCircle") return Texture::softCircle();
+    if (r.path == "builtin/Shard") return Texture::shard();
     std::string file;
     if (std::filesystem::path(r.path).has_extension()) {
         file = r.contentDir + "/" + r.path;

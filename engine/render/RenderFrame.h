@@ -29,6 +29,7 @@ struct RenderFrame {
         int width = 1, height = 1;
         CameraClear clear = CameraClear::Sky;
         Color background{0, 0, 0, 1};
+        float time = 0;  // game seconds, wrapped, for moving surfaces (water, glows)
     };
     struct Sun {
         bool enabled = false;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 uint64_t Texture::nextId() {
@@ -37,6 +39,35 @@ std::shared_ptr<Texture> Texture::softCircle() {
                 img.rgba[i + 3] = static_cast<uint8_t>(std::lround(a * 255));
             }
         auto t = std::make_shared<Texture>("SoftCircle", std::move(img));
+        t->setWrap(TextureWrap::Clamp);
+        return t;
+    }();
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::shard() {
+    static std::shared_ptr<Texture> tex = [] {
+        constexpr int n = 64;
+        Image img;
+        img.width = img.height = n;
+        img.rgba.resize(n * n * 4);
+        // A long, uneven sliver; the brighter edge along one side catches the light as it spins.
+        const vec2 a(0.12f, 0.08f), b(0.95f, 0.42f), c(0.3f, 0.97f);
+        auto edge = [](vec2 p, vec2 from, vec2 to) {
+            vec2 d = to - from;
+            return (d.x * (p.y - from.y) - d.y * (p.x - from.x)) / glm::length(d);
+        };
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                vec2 p((static_cast<float>(x) + 0.5f) / n, (static_cast<float>(y) + 0.5f) / n);
+                float inside = std::min({edge(p, a, b), edge(p, b, c), edge(p, c, a)}) * n;
+                float alpha = std::clamp(inside + 0.5f, 0.0f, 1.0f);
+                float shine = std::clamp(1.0f - edge(p, a, b) * 4.0f, 0.8f, 1.0f);
+                size_t i = (static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4;
+                img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = static_cast<uint8_t>(std::lround(shine * 255));
+                img.rgba[i + 3] = static_cast<uint8_t>(std::lround(alpha * 255));
+            }
+        auto t = std::make_shared<Texture>("Shard", std::move(img));
         t->setWrap(TextureWrap::Clamp);
         return t;
     }();

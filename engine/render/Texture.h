@@ -24,6 +24,8 @@ public:
     static std::shared_ptr<Texture> load(const std::string& file, std::string* error = nullptr);
     // A white radial falloff, the default look of a particle.
     static std::shared_ptr<Texture> softCircle();
+    // A sharp, uneven sliver of white with one brighter edge: a splinter of glass.
+    static std::shared_ptr<Texture> shard();
     static std::shared_ptr<Texture> white();
 
     const std::string& name() const { return name_; }

@@ -55,7 +55,10 @@ std::shared_ptr<Font> Text::resolvedFont() const {
         if (std::filesystem::path(font_).extension().empty()) file += ".ttf";
         if (auto f = fontFromFile(file)) return f;
     }
-    if (fontStyle_ == FontStyle::Bold) return fontFromFile(boldVariant(Font::defaultPath()));
+    if (fontStyle_ == FontStyle::Bold) {
+        if (auto display = Font::displayFont()) return display;
+        return fontFromFile(boldVariant(Font::defaultPath()));
+    }
     return Font::defaultFont();
 }
 

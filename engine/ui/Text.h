@@ -15,7 +15,8 @@ namespace engine::ui {
 // A text label laid out in its rect. Sizes are rect units (they scale with the canvas). Lines break
 // at '\n' and, with horizontal wrap, at spaces to fit the rect's width; with vertical truncation only
 // the lines that fit the rect's height are drawn. With best fit the font size shrinks (down to
-// minSize) until the text fits. Drawn in the default font (DejaVu Sans), its bold face, or a font
+// minSize) until the text fits. Drawn in the default font (DejaVu Sans), bold in the rounded display
+// font (Comfortaa Bold; DejaVu Sans Bold when that is missing), or a font
 // file from content/fonts.
 //
 // Scene fields: Graphic's (colour default [0.2, 0.2, 0.2, 1]), plus "text" (""), "fontSize" (14),

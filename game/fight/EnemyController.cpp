@@ -34,6 +34,7 @@ void EnemyController::describe(engine::Fields& f) {
     f.field("ragdollRb", ragdollRb).field("pushForce", pushForce).field("isBoss", isBoss);
     f.field("isTurnOnEffect", isTurnOnEffect).field("IsDestroyAfterKill", IsDestroyAfterKill);
     f.field("destroyDelay", destroyDelay).field("buffEffect", buffEffect);
+    f.field("knockDownEffect", knockDownEffect).field("knockDownEffectOffset", knockDownEffectOffset);
     f.property("HP", [this] { return engine::json(currentHP); });
     f.method("TakeDamage", &EnemyController::TakeDamage);
 }
@@ -94,6 +95,7 @@ engine::Routine EnemyController::Killed() {
     if (pointController && pointController->levelText && IsAttackEnemy())
         pointController->levelText->sceneObject().setActive(false);
     if (isBoss) playBossDeathEffect();
+    if (knockDownEffect) runtime().instantiate(knockDownEffect.path, transform().position() + knockDownEffectOffset);
     if (auto* selector = getComponent<ShereTargetSelector>()) runtime().destroy(selector);
     if (auto* ragdoll = getComponent<RagdollController>()) ragdoll->ToggleRagdoll(true);
 

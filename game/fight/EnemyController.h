@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -17,7 +18,8 @@ class PointController;
 // Each write of HP knocks the enemy back and shakes the camera 0.2 s later; a write of 0 or less
 // starts the death routine (again on every such write): the ragdoll goes limp, every body is flung by
 // pushForce, the local racer is credited with the enemy's points, and the enemy is switched off
-// destroyDelay seconds later when IsDestroyAfterKill is set.
+// destroyDelay seconds later when IsDestroyAfterKill is set. Each knock-down also creates
+// knockDownEffect (sparks and a flash) at the enemy's position plus knockDownEffectOffset.
 class EnemyController : public engine::Component, public IDamageable {
 public:
     float maxHP = 1;
@@ -30,6 +32,8 @@ public:
     bool IsDestroyAfterKill = true;
     float destroyDelay = 2;
     engine::Ref<engine::SceneObject> buffEffect;
+    engine::TemplateRef knockDownEffect;
+    engine::vec3 knockDownEffectOffset{0, 1.5f, 0};
 
     float HP() const { return currentHP; }
     void setHP(float value);

@@ -5,10 +5,13 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/fight/FinishLine.h"
 #include "game/profile/PlayerData.h"
+#include "game/profile/PlayerPreferences.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
 #include "game/raceflow/LevelStars.h"
@@ -47,6 +50,21 @@ void FinishVerdict::describe(engine::Fields& f) {
     f.field("stars", stars).field("reason", reason);
 }
 
+void FinishVerdict::popIn(engine::Transform& star, int index, bool lit) {
+    // Real time: the knock-down's slow motion may still hold the game clock when the card opens.
+    engine::Tween::completeAll(star);
+    if (PlayerPreferences::current().reducedMotion) return;
+    const engine::vec3 rest = star.localScale();
+    const float delay = 0.35f + 0.28f * static_cast<float>(index);
+    star.setLocalScale(engine::vec3(0));
+    engine::Tween::scale(star, rest, lit ? 0.45f : 0.3f)
+        .setDelay(delay)
+        .setEase(lit ? engine::Ease::OutBack : engine::Ease::OutQuad)
+        .setUpdate(true);
+    if (lit)
+        engine::Tween::punchScale(star, rest * 0.18f, 0.5f, 6, 0.6f).setDelay(delay + 0.5f).setUpdate(true);
+}
+
 void FinishVerdict::onStart() {
     if (GameManager* game = GameManager::Instance())
         game->OnGameEnd.AddListener(this, &FinishVerdict::OnGameEnd);
@@ -80,8 +98,12 @@ void FinishVerdict::OnGameEnd(bool isVictory) {
     if (reasonText) reasonText->setText(reason);
 
     engine::ui::Image* images[] = {star1.get(), star2.get(), star3.get()};
-    for (int i = 0; i < 3; ++i)
-        if (images[i]) images[i]->setColor(i < stars ? litColor : dimColor);
+    for (int i = 0; i < 3; ++i) {
+        if (!images[i]) continue;
+        const bool lit = i < stars;
+        images[i]->setColor(lit ? litColor : dimColor);
+        popIn(images[i]->transform(), i, lit);
+    }
 
     UIOperations* ui = UIOperations::Instance();
     if (isVictory && ui && ui->thisLevel > 0) LevelStars::record(ui->thisLevel, stars, time);

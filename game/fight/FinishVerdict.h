@@ -5,6 +5,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+namespace engine {
+class Transform;
+}
 namespace engine::ui {
 class Image;
 class Text;
@@ -17,7 +20,7 @@ class Text;
 // listens for the end.
 //
 // Scene fields: "reasonText" (Text), "star1", "star2", "star3" (Images, lit or dimmed),
-// "litColor", "dimColor".
+// "litColor", "dimColor". The stars pop in one after another when the card opens.
 class FinishVerdict : public engine::Component {
 public:
     engine::Ref<engine::ui::Text> reasonText;
@@ -36,4 +39,7 @@ public:
 
 private:
     void OnGameEnd(bool isVictory);
+    // The card's stars pop in one after another; a lit one overshoots and twinkles. With reduced
+    // motion they simply stand there.
+    static void popIn(engine::Transform& star, int index, bool lit);
 };

@@ -53,6 +53,36 @@ TEST(Material, ReadsEveryKeyOfTheFile) {
     EXPECT_EQ(again->blend(), m->blend());
 }
 
+TEST(Material, ReadsTheSurfaceLookAndWritesItBack) {
+    std::string problems;
+    auto m = Material::fromJson(json::parse(R"({"color": "#FF9F43", "rim": 0.5, "gloss": 0.7, "waves": 1,
+        "glow": 0.6, "gradient": {"color": "#804010", "axis": "across"}})"),
+                                "Block", nullptr, &problems);
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_FLOAT_EQ(m->rim(), 0.5f);
+    EXPECT_FLOAT_EQ(m->gloss(), 0.7f);
+    EXPECT_FLOAT_EQ(m->waves(), 1.0f);
+    EXPECT_FLOAT_EQ(m->glow(), 0.6f);
+    EXPECT_EQ(m->gradient().axis, GradientAxis::Across);
+    EXPECT_NEAR(m->gradient().color.x, 128 / 255.0f, 1e-6f);
+    // A gradient without an axis runs from the bottom up.
+    auto up = Material::fromJson(json::parse(R"({"gradient": {"color": [0, 0, 0]}})"), "Up", nullptr, &problems);
+    EXPECT_EQ(up->gradient().axis, GradientAxis::Up);
+    for (const auto& copy : {Material::fromJson(m->toJson(), "Block", nullptr, &problems), m->clone()}) {
+        EXPECT_TRUE(problems.empty()) << problems;
+        EXPECT_FLOAT_EQ(copy->rim(), m->rim());
+        EXPECT_FLOAT_EQ(copy->gloss(), m->gloss());
+        EXPECT_FLOAT_EQ(copy->waves(), m->waves());
+        EXPECT_FLOAT_EQ(copy->glow(), m->glow());
+        EXPECT_EQ(copy->gradient().axis, m->gradient().axis);
+        EXPECT_EQ(copy->gradient().color, m->gradient().color);
+    }
+    // Without the keys a material looks as it always did.
+    auto plain = Material::fromJson(json::parse("{}"), "Plain", nullptr, &problems);
+    EXPECT_EQ(plain->rim() + plain->gloss() + plain->waves() + plain->glow(), 0.0f);
+    EXPECT_EQ(plain->gradient().axis, GradientAxis::None);
+}
+
 TEST(Material, BadValuesAreReportedAndDefaulted) {
     struct Case {
         const char* text;
@@ -62,7 +92,11 @@ TEST(Material, BadValuesAreReportedAndDefaulted) {
          {Case{R"({"color": "#12"})", "bad color"}, Case{R"({"color": [1, "x", 0]})", "bad color"},
           Case{R"({"blend": "glow"})", "blend must be"}, Case{R"({"shading": 3})", "shading must be"},
           Case{R"({"tiling": [1]})", "bad tiling"}, Case{R"({"shine": 1})", "unknown key shine"},
-          Case{R"({"texture": 5})", "texture must be"}, Case{R"([1, 2])", "not a JSON object"}}) {
+          Case{R"({"texture": 5})", "texture must be"}, Case{R"([1, 2])", "not a JSON object"},
+          Case{R"({"rim": -1})", "rim must be a number"}, Case{R"({"waves": "big"})", "waves must be a number"},
+          Case{R"({"gradient": "#000000"})", "gradient must be"},
+          Case{R"({"gradient": {"color": "#000000", "axis": "diagonal"}})", "gradient must be"},
+          Case{R"({"gradient": {"color": "#00", "axis": "up"}})", "gradient must be"}}) {
         std::string problems;
         auto m = Material::fromJson(json::parse(c.text), "M", nullptr, &problems);
         ASSERT_TRUE(m);
@@ -108,6 +142,17 @@ TEST(Material, LoadsByPathThroughAssetsWithItsTexture) {
     EXPECT_NE(error.find("indexes past"), std::string::npos);
     EXPECT_TRUE(assets.load<Mesh>("builtin/Capsule"));
     EXPECT_EQ(assets.load<Texture>("builtin/White"), Texture::white());
+    // The glass splinter: see-through round its edges, solid inside, one shared picture.
+    auto shard = assets.load<Texture>("builtin/Shard");
+    ASSERT_EQ(shard, Texture::shard());
+    const Image& s = shard->image();
+    auto alphaAt = [&](float u, float v) {
+        int x = static_cast<int>(u * static_cast<float>(s.width)), y = static_cast<int>(v * static_cast<float>(s.height));
+        return s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) * 4 + 3];
+    };
+    EXPECT_EQ(alphaAt(0.02f, 0.98f), 0);
+    EXPECT_EQ(alphaAt(0.98f, 0.98f), 0);
+    EXPECT_EQ(alphaAt(0.45f, 0.5f), 255);
 }
 
 TEST(Material, SharedMaterialsChangeEveryUserButClonesDoNot) {

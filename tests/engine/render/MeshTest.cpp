@@ -28,7 +28,8 @@ void expectOutwardWinding(const Mesh& m) {
 
 TEST(Mesh, PrimitivesWindClockwiseFromOutsideWithUnitNormals) {
     for (PrimitiveType t :
-         {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+         {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
+          PrimitiveType::RoundedCube}) {
         auto m = MeshPrimitives::shared(t);
         expectOutwardWinding(*m);
         ASSERT_EQ(m->normals().size(), m->vertices().size());
@@ -45,7 +46,8 @@ TEST(Mesh, PrimitiveSizesFollowTheUsualConventions) {
     for (const Case& c :
          {Case{"builtin/Cube", vec3(1)}, Case{"builtin/Box", vec3(1)}, Case{"builtin/Sphere", vec3(1)},
           Case{"builtin/Capsule", vec3(1, 2, 1)}, Case{"builtin/Cylinder", vec3(1, 2, 1)},
-          Case{"builtin/Plane", vec3(10, 0, 10)}, Case{"builtin/Quad", vec3(1, 1, 0)}}) {
+          Case{"builtin/Plane", vec3(10, 0, 10)}, Case{"builtin/Quad", vec3(1, 1, 0)},
+          Case{"builtin/RoundedCube", vec3(1)}}) {
         auto m = MeshPrimitives::byPath(c.path);
         ASSERT_TRUE(m) << c.path;
         vec3 size = m->bounds().size();
@@ -66,6 +68,28 @@ TEST(Mesh, PrimitiveSizesFollowTheUsualConventions) {
                          quad->vertices()[q[2]] - quad->vertices()[q[0]])
                   .z,
               0);
+}
+
+// Figures are built from scaled rounded cubes: flat faces in the middle, smooth edges and corners
+// with no seam in the shading (each vertex's normal points away from the inner box it rounds).
+TEST(Mesh, RoundedCubeKeepsFlatFacesAndRoundsEdgesToItsRadius) {
+    const float radius = 0.2f;
+    auto m = MeshPrimitives::roundedCube(radius, 3);
+    expectOutwardWinding(*m);
+    const float inner = 0.5f - radius;
+    bool flatCentre = false;
+    for (size_t i = 0; i < m->vertices().size(); ++i) {
+        vec3 p = m->vertices()[i];
+        vec3 core = glm::clamp(p, vec3(-inner), vec3(inner));
+        EXPECT_NEAR(glm::length(p - core), radius, 1e-4f) << "vertex " << i;
+        EXPECT_NEAR(glm::dot(m->normals()[i], glm::normalize(p - core)), 1.0f, 1e-4f) << "vertex " << i;
+        if (std::abs(p.x) < 1e-5f && std::abs(p.z) < 1e-5f && p.y > 0) flatCentre = true;
+    }
+    EXPECT_FALSE(flatCentre) << "the flat middle of a face needs no vertices";
+    // At its largest radius the shape is a sphere of diameter 1.
+    auto ball = MeshPrimitives::roundedCube(0.5f, 4);
+    for (const vec3& p : ball->vertices()) EXPECT_NEAR(glm::length(p), 0.5f, 1e-4f);
+    expectOutwardWinding(*ball);
 }
 
 TEST(Mesh, BuiltInCodeWithSubMeshesAndRejectsBadIndices) {

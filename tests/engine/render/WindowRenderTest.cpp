@@ -141,6 +141,31 @@ TEST_F(WindowRender, ATallBoxCastsAVisibleShadowOnTheFloor) {
     EXPECT_GT(brightness(atWorld(shadowPoint)), lit * 0.9);
 }
 
+// The surface looks drawn in the same single pass: a gradient runs from its colour at the bottom of
+// the mesh up to the main colour, and water ripples with game time while a plain floor holds still.
+TEST_F(WindowRender, GradientsDarkenTheFootAndWaterMovesWithTime) {
+    auto block = material(Color(0.9f, 0.9f, 0.9f, 1), ShadingModel::Lit);
+    block->setGradient({Color(0.2f, 0.2f, 0.2f, 1), GradientAxis::Up});
+    add(PrimitiveType::Cube, vec3(-1.5f, 1.5f, 7), vec3(1, 3, 1), block);
+    auto water = material(Color(0.3f, 0.7f, 0.95f, 1), ShadingModel::Lit);
+    water->setWaves(1);
+    add(PrimitiveType::Plane, vec3(1.5f, 0.02f, 9), vec3(0.25f), water);
+    host->frame(1 / 60.0f, true);
+    const int foot = brightness(atWorld(vec3(-1.5f, 0.3f, 6.5f)));
+    const int top = brightness(atWorld(vec3(-1.5f, 2.7f, 6.5f)));
+    EXPECT_LT(foot, top * 0.6) << "foot " << foot << " top " << top;
+
+    const std::vector<vec3> probes{vec3(1.2f, 0.02f, 8.6f), vec3(1.8f, 0.02f, 9.3f), vec3(1.5f, 0.02f, 9.9f)};
+    std::vector<glm::ivec3> before;
+    for (const vec3& p : probes) before.push_back(atWorld(p));
+    const glm::ivec3 floorBefore = atWorld(vec3(-2, 0, 11));
+    for (int i = 0; i < 40; ++i) host->frame(1 / 60.0f, i == 39);
+    int moved = 0;
+    for (size_t i = 0; i < probes.size(); ++i) moved += std::abs(brightness(atWorld(probes[i])) - brightness(before[i]));
+    EXPECT_GT(moved, 15) << "the water stood still";
+    expectNear(atWorld(vec3(-2, 0, 11)), floorBefore, 2, "plain floor");
+}
+
 TEST_F(WindowRender, CountsTheDrawCallsThePlanPredictsAndDrawsText) {
     auto blue = material(Color(0.3f, 0.5f, 1, 1), ShadingModel::Lit);
     for (int i = 0; i < 30; ++i)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "UiTestKit.h"
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
@@ -97,4 +99,32 @@ TEST(Text, DrawsInScreenPixelsWithItsEffects) {
     EXPECT_EQ(t.color, Color(1, 1, 1, 1));
     EXPECT_FLOAT_EQ(items[0].text->rect.x, t.rect.x + 1);  // 2 units = 1 pixel
     EXPECT_EQ(items[0].text->color, Color(0, 0, 0, 0.5f));
+}
+
+// Titles and numbers (bold labels) take the rounded display face; without its file they fall back to
+// the default font's bold face and say so once in the log, and the label still draws.
+TEST(Text, BoldLabelsUseTheDisplayFontOrFallBackToTheDefaultBold) {
+    Label l({400, 100});
+    Text* bold = l.text;
+    bold->setFontStyle(Text::FontStyle::Bold);
+    const std::string shipped = Font::displayPath();
+    if (auto display = Font::displayFont()) {
+        EXPECT_EQ(bold->resolvedFont(), display);
+        EXPECT_NE(display, Font::defaultFont());
+    }
+
+    Font::setDisplayPath(shipped + ".missing");
+    Log::clear();
+    auto fallback = bold->resolvedFont();
+    ASSERT_TRUE(fallback);
+    EXPECT_NE(fallback, Font::displayFont());
+    bold->resolvedFont();
+    size_t warnings = 0;
+    for (const auto& e : Log::entries())
+        if (e.level == LogLevel::Warning && e.text.find("titles and numbers use the default font") == 0 &&
+            e.text.find("fonts-comfortaa") != std::string::npos)
+            ++warnings;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_FALSE(bold->visibleLines().empty());
+    Font::setDisplayPath(shipped);
 }
