@@ -10,6 +10,7 @@
 #include "engine/net/EnetLibrary.h"
 #include "engine/net/OfflineNetworkService.h"
 #include "engine/net/Protocol.h"
+#include "engine/net/ServerAddress.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -68,7 +69,7 @@ public:
 
     // This client's number at the server (0 until welcomed).
     int localActor() const override { return actor_; }
-    bool connecting() const { return link_ == Link::Connecting; }
+    bool connecting() const { return link_ == Link::Connecting || link_ == Link::Moving; }
     // Packets from the server dropped as malformed.
     uint64_t droppedPackets() const { return dropped_; }
 
@@ -76,7 +77,8 @@ public:
     bool sendRawUnchecked(const std::vector<uint8_t>& bytes);
 
 private:
-    enum class Link { Idle, Connecting, Welcomed };
+    // Moving: on the way to the shard or server a Move named, as the same client of the game.
+    enum class Link { Idle, Connecting, Moving, Welcomed };
     using ViewKey = std::pair<int, long long>;
 
     bool online() const { return !offlineMode(); }
@@ -89,9 +91,14 @@ private:
     void removeAllRemoteObjects();
     void sendPoses();
     void closeLink();
+    // A socket and a connection to `to`; false with the log line and cause when there is none.
+    bool openLink(const ServerAddress& to, std::string& logLine, std::string& cause);
+    void moveTo(const nlohmann::json& move);
+    void applyRoomChanges(const nlohmann::json& rooms);
     bool requestSceneLoad(const std::string& sceneName);
 
     EnetLibrary library_;
+    ServerAddress address_;
     _ENetHost* host_ = nullptr;
     _ENetPeer* peer_ = nullptr;
     Link link_ = Link::Idle;
@@ -106,6 +113,14 @@ private:
     std::chrono::steady_clock::time_point lastPoseSend_{};
     std::chrono::steady_clock::time_point connectDeadline_{};
     uint64_t dropped_ = 0;
+    bool inLobby_ = false;
+    bool announced_ = false;  // onConnectedToMaster went out for this connection
+    bool quietLobbyJoin_ = false;
+    std::vector<RoomInfo> lobbyRooms_;
+    // What to repeat at the place a Move names: the room to join and the request it answers.
+    std::string movingRoom_;
+    int movingOp_ = protocol::kMoveOnly;
+    int movesInARow_ = 0;
 };
 
 }  // namespace engine::net

@@ -58,6 +58,7 @@ const std::vector<KindRule>& rules() {
           floats("anim", kAnimValues)}},
         {Kind::Ready, From::Client, {}},
         {Kind::Finish, From::Client, {integer("ms", 0, kMaxRaceMs)}},
+        {Kind::HelloMoved, From::Client, {str("v", kMaxVersionLength)}},
 
         {Kind::Welcome, From::Server, {integer("id", 1, kMaxId)}},
         {Kind::Refused, From::Server, {str("reason", kMaxReasonLength)}},
@@ -93,6 +94,11 @@ const std::vector<KindRule>& rules() {
         {Kind::Result, From::Server, {{"order", Type::IdList}, integer("count", 1, kMaxPlayersPerRoom)}},
         {Kind::FinishRefused, From::Server, {str("reason", kMaxReasonLength)}},
         {Kind::PlayerReady, From::Server, {integer("id", 1, kMaxId)}},
+        {Kind::Move,
+         From::Server,
+         {str("host", kMaxHostLength), integer("port", 1, 65535), str("room", kMaxRoomNameLength),
+          integer("op", kMoveOnly, 3)}},
+        {Kind::RoomChanges, From::Server, {{"rooms", Type::RoomList}}},
     };
     return table;
 }
@@ -326,6 +332,8 @@ const char* kindName(Kind kind) {
             return "Ready";
         case Kind::Finish:
             return "Finish";
+        case Kind::HelloMoved:
+            return "HelloMoved";
         case Kind::Welcome:
             return "Welcome";
         case Kind::Refused:
@@ -358,6 +366,10 @@ const char* kindName(Kind kind) {
             return "FinishRefused";
         case Kind::PlayerReady:
             return "PlayerReady";
+        case Kind::Move:
+            return "Move";
+        case Kind::RoomChanges:
+            return "RoomChanges";
     }
     return "?";
 }
