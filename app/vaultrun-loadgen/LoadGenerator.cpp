@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "engine/net/Protocol.h"
@@ -18,6 +19,57 @@ namespace {
 constexpr uint32_t kSequenceSpan = 32 * 256;
 // How fast the racers walk forwards: well inside what the server lets a racer gain.
 constexpr float kWalkSpeed = 3;
+
+// The State a client sends, written straight as MessagePack (the load generator's own cost must stay
+// small beside the server's): position, rotation, velocity and animator values in that order.
+void writeState(const float (&pose)[14], std::vector<uint8_t>& out) {
+    out.clear();
+    auto key = [&](const char* k) {
+        size_t n = std::strlen(k);
+        out.push_back(static_cast<uint8_t>(0xa0 | n));
+        out.insert(out.end(), k, k + n);
+    };
+    auto floats = [&](int from, int count) {
+        out.push_back(static_cast<uint8_t>(0x90 | count));
+        for (int i = from; i < from + count; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, &pose[i], 4);
+            out.push_back(0xca);
+            for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(bits >> shift));
+        }
+    };
+    out.push_back(0x86);
+    key("t");
+    out.push_back(static_cast<uint8_t>(Kind::State));
+    key("n");
+    out.push_back(1);
+    key("pos");
+    floats(0, 3);
+    key("rot");
+    floats(3, 4);
+    key("vel");
+    floats(7, 3);
+    key("anim");
+    floats(10, 4);
+}
+
+// The running number of a relayed pose: the server writes "anim" last, as four 32-bit floats.
+bool readSequence(const uint8_t* data, size_t size, uint32_t& seq) {
+    constexpr size_t kTail = 1 + 4 + 1 + 4 * 5;  // key, array header, four floats
+    if (size < kTail + 1 || data[0] != 0x87) return false;
+    const uint8_t* p = data + size - kTail;
+    if (std::memcmp(p, "\xa4" "anim\x94", 6) != 0) return false;
+    float v[4];
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t* f = p + 6 + 5 * i;
+        if (f[0] != 0xca) return false;
+        uint32_t bits = (uint32_t(f[1]) << 24) | (uint32_t(f[2]) << 16) | (uint32_t(f[3]) << 8) | f[4];
+        std::memcpy(&v[i], &bits, 4);
+    }
+    seq = static_cast<uint32_t>(v[0]) + 32 * static_cast<uint32_t>(v[3]);
+    return true;
+}
+
 }  // namespace
 
 struct LoadGenerator::Client {
@@ -72,18 +124,26 @@ LoadGenerator::LoadGenerator(Options options) : options_(std::move(options)) {
         a.opponent = &b;
         b.opponent = &a;
     }
+    // Creators and joiners sit on hosts of their own: the two of a room never share a source address
+    // and port, as two real players never do.
     for (auto& w : workers_) {
-        for (size_t i = 0; i < w->clients.size(); ++i) {
-            if (i % options_.perAddress == 0) {
-                ENetAddress bind{};
-                std::string ip = "127.1." + std::to_string(hostNumber / 200) + "." + std::to_string(hostNumber % 200 + 1);
-                ++hostNumber;
-                enet_address_set_host_ip(&bind, ip.c_str());
-                bind.port = 0;
-                // Spare peers for the connections a Move opens while the old ones close.
-                w->hosts.push_back(enet_host_create(&bind, options_.perAddress * 2, protocol::kChannelCount, 0, 0));
+        for (int creators = 1; creators >= 0; --creators) {
+            size_t onHost = 0;
+            for (auto& c : w->clients) {
+                if (c->creator != (creators == 1)) continue;
+                if (onHost++ % options_.perAddress == 0) {
+                    ENetAddress bind{};
+                    std::string ip = "127.1." + std::to_string(hostNumber / 200) + "." +
+                                     std::to_string(hostNumber % 200 + 1);
+                    ++hostNumber;
+                    enet_address_set_host_ip(&bind, ip.c_str());
+                    // Spare peers for the connections a Move opens while the old ones close.
+                    ENetHost* host = enet_host_create(&bind, options_.perAddress * 2, protocol::kChannelCount, 0, 0);
+                    if (host) enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1 << 20);
+                    w->hosts.push_back(host);
+                }
+                c->host = w->hosts.back();
             }
-            w->clients[i]->host = w->hosts.back();
         }
     }
 }
@@ -142,10 +202,33 @@ void LoadGenerator::work(Worker& w) {
         }
         c.peer->data = &c;
     };
-    for (auto& c : w.clients) connect(*c, server);
+    // Players arrive over a few seconds, not all in one millisecond.
+    auto began = Clock::now();
+    size_t arrived = 0;
+    auto arrive = [&](Clock::time_point now) {
+        while (arrived < w.clients.size()) {
+            Client& c = *w.clients[arrived];
+            auto due = began + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(static_cast<double>(c.index) / options_.arrivalsPerSecond));
+            if (now < due) break;
+            connect(c, server);
+            ++arrived;
+        }
+    };
     auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.rate));
 
+    std::vector<uint8_t> stateBytes;
     auto onPacket = [&](Client& c, const uint8_t* data, size_t size) {
+        if (uint32_t seq; readSequence(data, size, seq)) {
+            if (phase_ == 0) return;
+            int64_t at = c.opponent->sentAt[seq % kSequenceSpan];
+            if (at == 0) return;
+            ++c.received;
+            int64_t now = Clock::now().time_since_epoch().count();
+            w.latenciesMs.push_back(static_cast<float>(
+                std::chrono::duration<double, std::milli>(Clock::duration(now - at)).count()));
+            return;
+        }
         std::string reason;
         auto m = protocol::decode(data, size, protocol::From::Server, reason);
         if (!m) return;
@@ -170,7 +253,7 @@ void LoadGenerator::work(Worker& w) {
                 c.moveRoom = b["room"].get<std::string>();
                 ENetPeer* old = c.peer;
                 old->data = nullptr;
-                enet_peer_disconnect_later(old, 0);
+                enet_peer_disconnect_now(old, 0);
                 connect(c, to);
                 break;
             }
@@ -190,18 +273,6 @@ void LoadGenerator::work(Worker& w) {
                 if (m->kind == Kind::Refused) ++w.refused;
                 c.state = Client::State::Failed;
                 break;
-            case Kind::RemoteState: {
-                if (phase_ == 0) break;
-                auto seq = static_cast<uint32_t>(b["anim"][0].get<float>()) +
-                           32 * static_cast<uint32_t>(b["anim"][3].get<float>());
-                int64_t at = c.opponent->sentAt[seq % kSequenceSpan];
-                if (at == 0) break;
-                ++c.received;
-                int64_t now = Clock::now().time_since_epoch().count();
-                w.latenciesMs.push_back(static_cast<float>(
-                    std::chrono::duration<double, std::milli>(Clock::duration(now - at)).count()));
-                break;
-            }
             default:
                 break;
         }
@@ -209,6 +280,7 @@ void LoadGenerator::work(Worker& w) {
 
     while (phase_ < 3) {
         bool busy = false;
+        arrive(Clock::now());
         for (ENetHost* h : w.hosts) {
             ENetEvent e;
             if (enet_host_service(h, &e, 0) <= 0) continue;
@@ -246,13 +318,11 @@ void LoadGenerator::work(Worker& w) {
             float z = kWalkSpeed * static_cast<float>(c.sequence) / static_cast<float>(options_.rate);
             c.sentAt[seq] = now.time_since_epoch().count();
             ++c.sent;
-            c.send(Kind::State,
-                   {{"n", 1},
-                    {"pos", {c.creator ? -2 : 2, 0, z}},
-                    {"rot", {1, 0, 0, 0}},
-                    {"vel", {0, 0, kWalkSpeed}},
-                    {"anim", {static_cast<int>(seq % 32), kWalkSpeed, 1, static_cast<int>(seq / 32)}}},
-                   false);
+            const float pose[14] = {c.creator ? -2.0f : 2.0f, 0, z, 1, 0, 0, 0, 0, 0, kWalkSpeed,
+                                    static_cast<float>(seq % 32), kWalkSpeed, 1, static_cast<float>(seq / 32)};
+            writeState(pose, stateBytes);
+            ENetPacket* p = enet_packet_create(stateBytes.data(), stateBytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+            if (p && enet_peer_send(c.peer, protocol::kStateChannel, p) != 0) enet_packet_destroy(p);
             busy = true;
         }
         for (ENetHost* h : w.hosts) enet_host_flush(h);

@@ -28,6 +28,8 @@ public:
         double rate = 20;
         size_t threads = 8;
         size_t perAddress = 16;
+        // New connections a second while the players arrive.
+        double arrivalsPerSecond = 1000;
         // How long the clients may take to connect and pair up before the poses start.
         double setupSeconds = 60;
         std::string version = "load";

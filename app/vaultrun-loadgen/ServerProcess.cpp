@@ -20,7 +20,8 @@ ServerProcess::~ServerProcess() {
     }
 }
 
-bool ServerProcess::start(const std::string& binary, const std::vector<std::string>& args, std::string& error) {
+bool ServerProcess::start(const std::string& binary, const std::vector<std::string>& args,
+                          const std::string& logFile, std::string& error) {
     int out[2];
     if (pipe(out) != 0) {
         error = "cannot make a pipe";
@@ -35,7 +36,8 @@ bool ServerProcess::start(const std::string& binary, const std::vector<std::stri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, logFile.empty() ? "/dev/null" : logFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int failed = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);

@@ -12,8 +12,10 @@ class ServerProcess {
 public:
     ~ServerProcess();
 
-    // Starts `binary` with `args` and reads the port it prints. False with `error` when it cannot.
-    bool start(const std::string& binary, const std::vector<std::string>& args, std::string& error);
+    // Starts `binary` with `args` (its log into `logFile`, or nowhere when empty) and reads the port it
+    // prints. False with `error` when it cannot.
+    bool start(const std::string& binary, const std::vector<std::string>& args, const std::string& logFile,
+               std::string& error);
     // A server started elsewhere; 0 when its costs are not to be read.
     void attach(pid_t pid, uint16_t port);
     uint16_t port() const { return port_; }

@@ -30,6 +30,7 @@ const char* kHelp =
     "  --per-address N    players sharing one loopback source address (default 16)\n"
     "  --shards N         shards of the server this starts (default: the server's own choice)\n"
     "  --server PATH      the server binary to start (default: vaultrun-server beside this one)\n"
+    "  --server-log FILE  where the started server's log goes (default: nowhere)\n"
     "  --connect PORT     use a server already listening on 127.0.0.1:PORT instead\n"
     "  --server-pid PID   with --connect: the process whose processor time and memory to report\n"
     "  --help             this text\n"
@@ -60,6 +61,7 @@ double rounded(double v) {
 int run(const std::vector<std::string>& args) {
     LoadGenerator::Options options;
     std::string serverBinary = (std::filesystem::canonical("/proc/self/exe").parent_path() / "vaultrun-server").string();
+    std::string serverLog;
     long long connectPort = 0, serverPid = 0, shards = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -90,6 +92,8 @@ int run(const std::vector<std::string>& args) {
             shards = n;
         } else if (a == "--server") {
             serverBinary = v;
+        } else if (a == "--server-log") {
+            serverLog = v;
         } else if (a == "--connect") {
             if (!readCount(v, 1, 65535, n)) return usage("--connect needs a port");
             connectPort = n;
@@ -120,7 +124,7 @@ int run(const std::vector<std::string>& args) {
             std::to_string(options.clients / 2 + 64), "--max-per-address", std::to_string(options.perAddress)};
         if (shards > 0) serverArgs.insert(serverArgs.end(), {"--shards", std::to_string(shards)});
         std::string error;
-        if (!server.start(serverBinary, serverArgs, error)) {
+        if (!server.start(serverBinary, serverArgs, serverLog, error)) {
             std::fprintf(stderr, "vaultrun-loadgen: %s\n", error.c_str());
             return 1;
         }

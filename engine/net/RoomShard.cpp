@@ -17,6 +17,7 @@ namespace {
 // ENet refuses nothing itself once its peers are all taken; a few spare ones let the shard say "full".
 constexpr size_t kSparePeers = 32;
 constexpr size_t kMostPeersPerHost = 4095;
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 // While overloaded, lobby requests wait and this many are answered a round.
 constexpr size_t kLobbyRequestsPerRound = 16;
 constexpr size_t kMostQueuedLobbyRequests = 4096;
@@ -74,12 +75,18 @@ bool RoomShard::start(uint16_t port, std::string& error) {
     address.port = port;
     size_t shards = std::max<size_t>(1, options_.shards);
     size_t peers = std::min(kMostPeersPerHost, (options_.maxClients + shards - 1) / shards + kSparePeers);
+    // Every newcomer arrives at the first shard before it is spread: a burst of them needs room there.
+    if (index_ == 0 && shards > 1) peers = std::min(kMostPeersPerHost, options_.maxClients + kSparePeers);
     host_ = enet_host_create(&address, peers, kChannelCount, 0, 0);
     if (!host_) {
         error = "cannot listen on " + options_.host + ":" + std::to_string(port) +
                 " (address in use or not available)";
         return false;
     }
+    // A burst of arrivals or a round of relays must not overflow the socket while a round runs; the
+    // kernel caps this at its own most (net.core.rmem_max, wmem_max).
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     ENetAddress bound{};
     port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : port;
     listedMark_ = directory_.mark();
