@@ -27,15 +27,22 @@ OnlineNetworkService::~OnlineNetworkService() {
     closeLink();
 }
 
-void OnlineNetworkService::closeLink() {
+void OnlineNetworkService::dropSocket(bool tellServer) {
     if (host_) {
-        if (peer_) enet_peer_disconnect_now(peer_, 0);
+        if (peer_ && tellServer) enet_peer_disconnect_now(peer_, kLeaving);
+        if (peer_ && !tellServer) enet_peer_reset(peer_);
         enet_host_flush(host_);
         enet_host_destroy(host_);
     }
     host_ = nullptr;
     peer_ = nullptr;
+}
+
+void OnlineNetworkService::closeLink() {
+    dropSocket(true);
     link_ = Link::Idle;
+    rejoining_ = false;
+    rejoinToken_.clear();
     actor_ = master_ = 0;
     room_.reset();
     inLobby_ = false;
@@ -330,7 +337,9 @@ void OnlineNetworkService::poll() {
     if (!host_) return;
     // ENet keeps trying for much longer; a player waiting on "Connecting..." should hear sooner.
     if (connecting() && std::chrono::steady_clock::now() > connectDeadline_) {
+        if (rejoining_ && retryRejoin()) return;
         Log::warning("Network: could not reach the server");
+        removeAllRemoteObjects();
         closeLink();
         post([](NetworkCallbacks& c) { c.onDisconnected("could not reach the server"); });
         return;
@@ -342,6 +351,10 @@ void OnlineNetworkService::poll() {
                 send(link_ == Link::Moving ? Kind::HelloMoved : Kind::Hello, {{"v", gameVersion()}});
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
+                // A lost connection in a room is a place kept there for a while: go back to it.
+                if (room_ && !rejoinToken_.empty() && event.data != kLeaving &&
+                    (rejoining_ ? retryRejoin() : startRejoin()))
+                    return;
                 std::string cause = connecting() ? "could not reach the server" : "connection lost";
                 Log::warning("Network: " + cause);
                 removeAllRemoteObjects();
@@ -385,6 +398,10 @@ void OnlineNetworkService::handle(const Message& m) {
                 announced_ = true;
                 post([](NetworkCallbacks& c) { c.onConnectedToMaster(); });
             }
+            if (rejoining_) {
+                send(Kind::Rejoin, {{"room", room_->name}, {"id", rejoinActor_}, {"token", rejoinToken_}});
+                break;
+            }
             // What the game asked for before a move; it hears the answers from here.
             if (inLobby_) {
                 quietLobbyJoin_ = true;
@@ -422,12 +439,28 @@ void OnlineNetworkService::handle(const Message& m) {
             applyRoomChanges(b["rooms"]);
             break;
         case Kind::Joined:
+            if (rejoining_) {
+                rejoining_ = false;
+                movesInARow_ = 0;
+                actor_ = b["id"].get<int>();
+                master_ = b["master"].get<int>();
+                room_->playerCount = b["count"].get<int>();
+                Log::info("Network: back in room \"" + room_->name + "\"");
+                break;
+            }
             enterRoom(b);
             break;
         case Kind::RequestFailed: {
             auto code = static_cast<short>(b["code"].get<int>());
             std::string msg = b["msg"].get<std::string>();
             auto op = static_cast<Operation>(b["op"].get<int>());
+            if (rejoining_) {
+                Log::warning("Network: the room is gone: " + msg);
+                removeAllRemoteObjects();
+                closeLink();
+                post([](NetworkCallbacks& c) { c.onDisconnected("connection lost"); });
+                break;
+            }
             // A join-random sent on to another place asked there by the room's name.
             if (op == Operation::Join && movingOp_ == static_cast<int>(Operation::JoinRandom))
                 op = Operation::JoinRandom;
@@ -492,6 +525,7 @@ void OnlineNetworkService::handle(const Message& m) {
             break;
         }
         case Kind::Left:
+            rejoinToken_.clear();
             room_.reset();
             master_ = 0;
             removeAllRemoteObjects();
@@ -540,8 +574,36 @@ void OnlineNetworkService::applyRoomChanges(const json& rooms) {
     post([rooms = lobbyRooms_](NetworkCallbacks& c) { c.onRoomListUpdate(rooms); });
 }
 
+bool OnlineNetworkService::startRejoin() {
+    rejoining_ = true;
+    rejoinActor_ = actor_;
+    rejoinUntil_ = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<long long>(rejoinSeconds * 1000));
+    Log::warning("Network: connection lost; going back to room \"" + room_->name + "\"");
+    return retryRejoin();
+}
+
+bool OnlineNetworkService::retryRejoin() {
+    dropSocket(false);
+    if (std::chrono::steady_clock::now() >= rejoinUntil_) return false;
+    std::string logLine, cause;
+    if (!openLink(address_, logLine, cause)) return false;
+    link_ = Link::Moving;
+    return true;
+}
+
+void OnlineNetworkService::loseLinkUnannounced() {
+    if (!host_ || link_ != Link::Welcomed) return;
+    if (!room_ || rejoinToken_.empty() || !startRejoin()) {
+        removeAllRemoteObjects();
+        closeLink();
+        post([](NetworkCallbacks& c) { c.onDisconnected("connection lost"); });
+    }
+}
+
 void OnlineNetworkService::enterRoom(const json& b) {
     if (room_) return;
+    rejoinToken_ = b["token"].get<std::string>();
     movingRoom_.clear();
     movingOp_ = kMoveOnly;
     movesInARow_ = 0;
@@ -621,7 +683,7 @@ void OnlineNetworkService::removeAllRemoteObjects() {
 }
 
 void OnlineNetworkService::sendPoses() {
-    if (!room_ || link_ != Link::Welcomed || localViews_.empty() || sendRate <= 0) return;
+    if (!room_ || link_ != Link::Welcomed || rejoining_ || localViews_.empty() || sendRate <= 0) return;
     auto now = std::chrono::steady_clock::now();
     if (now - lastPoseSend_ < std::chrono::duration<double>(1.0 / sendRate)) return;
     lastPoseSend_ = now;

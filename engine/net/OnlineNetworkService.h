@@ -39,6 +39,8 @@ public:
     ~OnlineNetworkService() override;
 
     float sendRate = 15;  // pose updates a second for each object this client owns
+    // A connection lost in a room is tried again this long; the server keeps the place as long.
+    double rejoinSeconds = 30;
     // A server that has not welcomed this client by then counts as unreachable.
     double connectTimeoutSeconds = 4;
 
@@ -75,6 +77,8 @@ public:
 
     // Sends raw bytes to the server on the reliable channel (tests of the server's checks).
     bool sendRawUnchecked(const std::vector<uint8_t>& bytes);
+    // Drops the connection without a word to the server, as a network that goes away does (tests).
+    void loseLinkUnannounced();
 
 private:
     // Moving: on the way to the shard or server a Move named, as the same client of the game.
@@ -91,6 +95,10 @@ private:
     void removeAllRemoteObjects();
     void sendPoses();
     void closeLink();
+    // Closes the socket and nothing else; with `tellServer` the server hears that this client leaves.
+    void dropSocket(bool tellServer);
+    bool startRejoin();
+    bool retryRejoin();
     // A socket and a connection to `to`; false with the log line and cause when there is none.
     bool openLink(const ServerAddress& to, std::string& logLine, std::string& cause);
     void moveTo(const nlohmann::json& move);
@@ -121,6 +129,11 @@ private:
     std::string movingRoom_;
     int movingOp_ = protocol::kMoveOnly;
     int movesInARow_ = 0;
+    // The way back to the room after a lost connection: the token from Joined and the old number.
+    std::string rejoinToken_;
+    bool rejoining_ = false;
+    int rejoinActor_ = 0;
+    std::chrono::steady_clock::time_point rejoinUntil_{};
 };
 
 }  // namespace engine::net

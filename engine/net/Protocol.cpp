@@ -59,6 +59,9 @@ const std::vector<KindRule>& rules() {
         {Kind::Ready, From::Client, {}},
         {Kind::Finish, From::Client, {integer("ms", 0, kMaxRaceMs)}},
         {Kind::HelloMoved, From::Client, {str("v", kMaxVersionLength)}},
+        {Kind::Rejoin,
+         From::Client,
+         {str("room", kMaxRoomNameLength), integer("id", 1, kMaxId), str("token", kTokenLength)}},
 
         {Kind::Welcome, From::Server, {integer("id", 1, kMaxId)}},
         {Kind::Refused, From::Server, {str("reason", kMaxReasonLength)}},
@@ -68,7 +71,7 @@ const std::vector<KindRule>& rules() {
          From::Server,
          {str("room", kMaxRoomNameLength), integer("count", 1, kMaxPlayersPerRoom),
           integer("max", 1, kMaxPlayersPerRoom), integer("master", 1, kMaxId), integer("id", 1, kMaxId),
-          boolean("created"), str("scene", kMaxSceneNameLength)}},
+          boolean("created"), str("scene", kMaxSceneNameLength), str("token", kTokenLength)}},
         {Kind::RequestFailed,
          From::Server,
          {integer("op", 1, 3),
@@ -334,6 +337,8 @@ const char* kindName(Kind kind) {
             return "Finish";
         case Kind::HelloMoved:
             return "HelloMoved";
+        case Kind::Rejoin:
+            return "Rejoin";
         case Kind::Welcome:
             return "Welcome";
         case Kind::Refused:

@@ -30,6 +30,10 @@ constexpr size_t kMaxTemplateLength = 64;
 constexpr size_t kMaxReasonLength = 128;
 constexpr size_t kMaxPlayerNameLength = 24;
 constexpr size_t kMaxHostLength = 255;
+constexpr size_t kTokenLength = 32;
+// The ENet disconnect data of a client that leaves on purpose; a connection lost any other way keeps
+// its place in a room for a while (RoomServerOptions::rejoinSeconds).
+constexpr uint32_t kLeaving = 1;
 constexpr size_t kMaxListedRooms = 100;
 constexpr int kMaxPlayersPerRoom = 2;
 constexpr int kMaxObjectsPerPlayer = 16;
@@ -73,6 +77,8 @@ enum class Kind : int {
     Finish = 11,
     // Hello at the shard or server a Move named: the client stays there.
     HelloMoved = 12,
+    // Back after a lost connection: the room, the client number and the token it got with Joined.
+    Rejoin = 13,
     // server -> client
     Welcome = 20,
     Refused = 21,

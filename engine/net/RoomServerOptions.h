@@ -28,6 +28,9 @@ struct RoomServerOptions {
     // A client outside a room that has asked for nothing for this long is closed: idle connections
     // must not hold the slots of players.
     double idleTimeoutSeconds = 120;
+    // A player whose connection is lost (not one that leaves) keeps its place, its objects and its race
+    // in the room this long, and gets them back by rejoining with its token. 0: it leaves at once.
+    double rejoinSeconds = 30;
     // Lobbies hear of changed rooms at most this often; four times less often while the server is
     // overloaded (a shard busy for more than `overloadBusyShare` of a second), so that races keep
     // their pace.

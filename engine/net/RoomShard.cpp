@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "engine/net/StatePacket.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr size_t kSparePeers = 32;
 constexpr size_t kMostPeersPerHost = 4095;
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+constexpr enet_uint32 kTimeoutLimit = 32, kTimeoutMinimumMs = 2000, kTimeoutMaximumMs = 8000;
 // While overloaded, lobby requests wait and this many are answered a round.
 constexpr size_t kLobbyRequestsPerRound = 16;
 constexpr size_t kMostQueuedLobbyRequests = 4096;
@@ -52,7 +54,8 @@ RoomShard::RoomShard(const RoomServerOptions& options, RoomDirectory& directory,
       directory_(directory),
       index_(index),
       portOf_(std::move(portOf)),
-      nextClientId_(static_cast<uint32_t>(index) * kIdsPerShard + 1) {}
+      nextClientId_(static_cast<uint32_t>(index) * kIdsPerShard + 1),
+      tokenSource_(std::random_device{}()) {}
 
 RoomShard::~RoomShard() {
     stop();
@@ -126,7 +129,7 @@ void RoomShard::service(uint32_t timeoutMs) {
                     onConnect(event.peer);
                     break;
                 case ENET_EVENT_TYPE_DISCONNECT:
-                    onDisconnect(event.peer);
+                    onDisconnect(event.peer, event.data);
                     break;
                 case ENET_EVENT_TYPE_RECEIVE: {
                     Client* c = clientById(peerClientId(event.peer));
@@ -169,6 +172,8 @@ void RoomShard::onConnect(ENetPeer* peer) {
     c->connectedAt = c->lastRequest = c->refilledAt = c->dropWindow = Clock::now();
     c->tokens = options_.burst;
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
+    // A peer silent for a few seconds is gone; its place in a room waits for it (rejoinSeconds).
+    enet_peer_timeout(peer, kTimeoutLimit, kTimeoutMinimumMs, kTimeoutMaximumMs);
     char ip[64] = "?";
     enet_address_get_host_ip(&peer->address, ip, sizeof ip);
     Client& client = *c;
@@ -195,22 +200,73 @@ void RoomShard::refuse(Client& c, const std::string& reason) {
     c.connectedAt = Clock::now();
 }
 
-void RoomShard::onDisconnect(ENetPeer* peer) {
+void RoomShard::onDisconnect(ENetPeer* peer, uint32_t data) {
     uint32_t id = peerClientId(peer);
     Client* c = clientById(id);
     peer->data = nullptr;
     if (!c) return;
-    if (c->room) leaveRoom(*c, false);
-    if (c->admitted) {
-        directory_.release(c->address, index_);
-        log(false, "Server: client " + std::to_string(id) + " disconnected");
+    if (c->admitted) directory_.release(c->address, index_);
+    if (c->room && data != kLeaving && options_.rejoinSeconds > 0) {
+        // The place stays taken: the room's race goes on and the player may come back to it.
+        c->room->away[id] = {c->token, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(options_.rejoinSeconds))};
+        log(false, "Server: client " + std::to_string(id) + " lost its connection; its place in room \"" +
+                       c->room->name + "\" is kept");
+        clients_.erase(id);
+        return;
     }
+    if (c->room) leaveRoom(*c, false);
+    if (c->admitted) log(false, "Server: client " + std::to_string(id) + " disconnected");
     clients_.erase(id);
+}
+
+void RoomShard::expireAway(Clock::time_point now) {
+    std::vector<std::pair<Room*, uint32_t>> gone;
+    for (auto& r : rooms_)
+        for (auto& [id, away] : r->away)
+            if (now >= away.until) gone.push_back({r.get(), id});
+    for (auto [room, id] : gone) {
+        room->away.erase(id);
+        log(false, "Server: client " + std::to_string(id) + " did not come back to room \"" + room->name + "\"");
+        removePlayer(*room, id);
+    }
+}
+
+void RoomShard::rejoin(Client& c, const std::string& roomName, uint32_t id, const std::string& token) {
+    Room* r = findRoom(roomName, c.version);
+    auto refuse = [&] { fail(c, Operation::Join, kRoomMissing, "no place to come back to"); };
+    if (c.room || !r || std::find(r->players.begin(), r->players.end(), id) == r->players.end()) return refuse();
+    if (auto away = r->away.find(id); away != r->away.end()) {
+        if (away->second.token != token) return refuse();
+        r->away.erase(away);
+    } else if (Client* old = clientById(id); old && old->room == r && old->token == token && old != &c) {
+        // Back before the server noticed the old connection go: the old one is closed without a word.
+        old->peer->data = nullptr;
+        enet_peer_reset(old->peer);
+        if (old->admitted) directory_.release(old->address, index_);
+        clients_.erase(id);
+    } else {
+        return refuse();
+    }
+    // The new connection takes the old number, so its objects, readiness and finish stay its own.
+    std::unique_ptr<Client> self = std::move(clients_[c.id]);
+    clients_.erase(c.id);
+    self->id = id;
+    self->peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+    self->room = r;
+    self->token = token;
+    Client& back = *self;
+    clients_[id] = std::move(self);
+    sendJoined(back, *r, false);
+    for (const NetObject& o : r->objects)
+        if (o.owner != id) send(back, Kind::Spawn, spawnFields(o));
+    log(false, "Server: client " + std::to_string(id) + " came back to room \"" + r->name + "\"");
 }
 
 void RoomShard::checkSilentClients(Clock::time_point now) {
     if (now - checkedAt_ < std::chrono::seconds(1)) return;
     checkedAt_ = now;
+    expireAway(now);
     auto since = [now](Clock::time_point t) { return std::chrono::duration<double>(now - t).count(); };
     for (auto& [id, c] : clients_) {
         if (!c->admitted) continue;
@@ -307,6 +363,8 @@ void RoomShard::handle(Client& c, const Message& m) {
             send(c, Kind::Welcome, {{"id", c.id}});
             return;
         }
+        case Kind::Rejoin:
+            return rejoin(c, b["room"].get<std::string>(), b["id"].get<uint32_t>(), b["token"].get<std::string>());
         case Kind::LeaveRoom:
             if (!c.room) return drop(c, "leave outside a room");
             return leaveRoom(c, true);
@@ -482,29 +540,52 @@ void RoomShard::joinRoom(Client& c, Room& r, bool created) {
     r.players.push_back(c.id);
     if (r.master == 0) r.master = c.id;
     c.room = &r;
+    c.token = newToken();
     roomChanged(r);
     int count = static_cast<int>(r.players.size());
-    send(c, Kind::Joined,
-         {{"room", r.name},
-          {"count", count},
-          {"max", r.maxPlayers},
-          {"master", r.master},
-          {"id", c.id},
-          {"created", created},
-          {"scene", r.scene}});
+    sendJoined(c, r, created);
     // Objects made before this client came, so its copy of the room is whole.
     for (const NetObject& o : r.objects) send(c, Kind::Spawn, spawnFields(o));
     sendToRoom(r, c.id, Kind::PlayerEntered, {{"id", c.id}, {"count", count}});
     if (!created) log(false, "Server: client " + std::to_string(c.id) + " joined room \"" + r.name + "\"");
 }
 
+void RoomShard::sendJoined(const Client& c, const Room& r, bool created) {
+    send(c, Kind::Joined,
+         {{"room", r.name},
+          {"count", static_cast<int>(r.players.size())},
+          {"max", r.maxPlayers},
+          {"master", r.master},
+          {"id", c.id},
+          {"created", created},
+          {"scene", r.scene},
+          {"token", c.token}});
+}
+
+std::string RoomShard::newToken() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (int half = 0; half < 2; ++half) {
+        uint64_t bits = tokenSource_();
+        for (int i = 0; i < 16; ++i, bits >>= 4) token.push_back(kHex[bits & 15]);
+    }
+    return token;
+}
+
 void RoomShard::leaveRoom(Client& c, bool tellLeaver) {
     Room* r = c.room;
     if (!r) return;
     c.room = nullptr;
-    std::erase(r->players, c.id);
-    std::erase_if(r->objects, [&](const NetObject& o) { return o.owner == c.id; });
+    c.token.clear();
     if (tellLeaver) send(c, Kind::Left);
+    removePlayer(*r, c.id);
+}
+
+void RoomShard::removePlayer(Room& room, uint32_t id) {
+    Room* r = &room;
+    std::erase(r->players, id);
+    r->away.erase(id);
+    std::erase_if(r->objects, [&](const NetObject& o) { return o.owner == id; });
     if (r->players.empty()) {
         log(false, "Server: room \"" + r->name + "\" closed");
         directory_.remove(r->version, r->name);
@@ -512,10 +593,10 @@ void RoomShard::leaveRoom(Client& c, bool tellLeaver) {
         return;
     }
     roomChanged(*r);
-    if (r->master == c.id) r->master = r->players.front();
-    std::erase(r->ready, c.id);
+    if (r->master == id) r->master = r->players.front();
+    std::erase(r->ready, id);
     sendToRoom(*r, 0, Kind::PlayerLeft,
-               {{"id", c.id}, {"master", r->master}, {"count", static_cast<int>(r->players.size())}});
+               {{"id", id}, {"master", r->master}, {"count", static_cast<int>(r->players.size())}});
     // The one left may now be the last to finish.
     if (r->racing && !r->finishOrder.empty()) sendResult(*r);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,12 @@ private:
         bool racing = false;
         Clock::time_point startAt;
         std::vector<uint32_t> finishOrder;
+        // Players whose connection was lost, by client number: their token and how long they may take.
+        struct Away {
+            std::string token;
+            Clock::time_point until;
+        };
+        std::map<uint32_t, Away> away;
     };
     struct Client {
         uint32_t id;
@@ -87,6 +94,7 @@ private:
         bool inLobby = false;
         std::string version;
         Room* room = nullptr;
+        std::string token;  // what proves this client when it comes back to its room
         double tokens = 0;
         Clock::time_point refilledAt;
         int dropsLogged = 0;
@@ -100,15 +108,21 @@ private:
     static nlohmann::json spawnFields(const NetObject& object);
     static bool lobbyRequest(protocol::Kind kind);
     void onConnect(_ENetPeer* peer);
-    void onDisconnect(_ENetPeer* peer);
+    void onDisconnect(_ENetPeer* peer, uint32_t data);
+    void rejoin(Client& client, const std::string& room, uint32_t id, const std::string& token);
+    void expireAway(Clock::time_point now);
     void onReceive(Client& client, const uint8_t* data, size_t size);
     void handle(Client& client, const protocol::Message& m);
     void handleLobby(Client& client, const protocol::Message& m);
     void relayState(Client& client, long long number, const protocol::Pose& pose, const class StatePacket* raw);
     void createRoom(Client& client, const std::string& name, long long maxPlayers);
     void joinRoom(Client& client, Room& room, bool created);
+    void sendJoined(const Client& client, const Room& room, bool created);
     void joinKnownRoom(Client& client, const RoomDirectory::Entry& room, protocol::Operation op);
     void leaveRoom(Client& client, bool tellLeaver);
+    // Takes a player out of its room, whether its client is still here or its connection was lost.
+    void removePlayer(Room& room, uint32_t id);
+    std::string newToken();
     void onReady(Client& client);
     void onFinish(Client& client, long long reportedMs);
     void sendResult(Room& room);
@@ -154,6 +168,7 @@ private:
     double busySeconds_ = 0;
     bool overloaded_ = false;
     std::vector<uint8_t> relayBytes_;
+    std::mt19937_64 tokenSource_;
 };
 
 }  // namespace engine::net
