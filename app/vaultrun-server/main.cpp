@@ -14,6 +14,7 @@
 #include "engine/net/Protocol.h"
 #include "engine/net/RoomServer.h"
 #include "engine/net/ServerAddress.h"
+#include "engine/net/ServerDirectory.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ const std::string kHelp =
     "  --idle-timeout S   close a client outside a room that asks for nothing for S seconds\n"
     "                     (default 120)\n"
     "  --max-rooms N      rooms at once (default 256)\n"
+    "  --directory redis://HOST:PORT\n"
+    "                     share lobbies with the other servers of this Redis directory: room lists,\n"
+    "                     joins by name and join-random span them all (default: this server alone)\n"
+    "  --public-host ADDRESS\n"
+    "                     where the other servers' players reach this one (default: --host)\n"
     "  --allow-template T a template clients may create on the others' devices (repeatable;\n"
     "                     default RacerOnline, the online racer)\n"
     "  --finish-z Z       where the course's finish line lies along z (default " +
@@ -67,6 +73,7 @@ int run(const std::vector<std::string>& args) {
     options.finishLineZ = kOnlineFinishZ;
     bool templatesNamed = false;
     long long shards = 0;
+    std::string publicHost;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -85,6 +92,15 @@ int run(const std::vector<std::string>& args) {
         } else if (a == "--max-clients") {
             if (!readNumber(value, 1, 60000, n)) return usage("--max-clients needs a number from 1 to 60000");
             options.maxClients = static_cast<size_t>(n);
+        } else if (a == "--directory") {
+            std::string error;
+            if (!engine::net::ServerDirectory::fromUrl(value, error)) return usage("--directory: " + error);
+            options.directory = value;
+        } else if (a == "--public-host") {
+            if (value.empty() || value.size() > engine::net::protocol::kMaxHostLength ||
+                !engine::net::protocol::validText(value))
+                return usage("--public-host needs an address");
+            publicHost = value;
         } else if (a == "--shards") {
             if (!readNumber(value, 1, 16, n)) return usage("--shards needs a number from 1 to 16");
             shards = n;
@@ -117,6 +133,9 @@ int run(const std::vector<std::string>& args) {
                                 : std::min<size_t>(16, std::max<size_t>(1, (options.maxClients + 999) / 1000));
     if (options.maxClients > options.shards * 4000)
         return usage("--max-clients over 4,000 a shard: give more --shards");
+    options.publicHost = publicHost.empty() ? options.host : publicHost;
+    if (!options.directory.empty() && (options.publicHost == "0.0.0.0" || options.publicHost == "::"))
+        return usage("--directory with --host " + options.host + " needs --public-host");
     options.log = [](bool warning, const std::string& line) {
         std::fprintf(stderr, "%s%s\n", warning ? "warning: " : "", line.c_str());
         std::fflush(stderr);

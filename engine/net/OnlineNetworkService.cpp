@@ -407,10 +407,13 @@ void OnlineNetworkService::handle(const Message& m) {
                 quietLobbyJoin_ = true;
                 send(Kind::JoinLobby);
             }
-            if (movingRoom_.empty())
-                movesInARow_ = 0;
-            else
+            // A random room that filled on the way is no reason to fail: the new place picks again.
+            if (movingOp_ == static_cast<int>(Operation::JoinRandom))
+                send(Kind::JoinRandom);
+            else if (!movingRoom_.empty())
                 send(Kind::JoinRoom, {{"name", movingRoom_}});
+            else
+                movesInARow_ = 0;
             break;
         }
         case Kind::Move:

@@ -65,7 +65,7 @@ bool RoomDirectory::add(const Entry& room, bool& full) {
     std::lock_guard lock(mutex_);
     full = false;
     Key k = key(room.version, room.name);
-    if (byName_.count(k)) return false;
+    if (byName_.count(k) || remoteByName_.count(k)) return false;
     if (byAge_.size() >= maxRooms_) {
         full = true;
         return false;
@@ -99,8 +99,10 @@ std::optional<RoomDirectory::Entry> RoomDirectory::find(const std::string& versi
                                                         const std::string& name) const {
     std::lock_guard lock(mutex_);
     auto it = byName_.find(key(version, name));
-    if (it == byName_.end()) return std::nullopt;
-    return byAge_.at(it->second);
+    if (it != byName_.end()) return byAge_.at(it->second);
+    auto far = remoteByName_.find(key(version, name));
+    if (far != remoteByName_.end()) return remote_[far->second];
+    return std::nullopt;
 }
 
 std::optional<RoomDirectory::Entry> RoomDirectory::findOpen(const std::string& version,
@@ -113,6 +115,9 @@ std::optional<RoomDirectory::Entry> RoomDirectory::findOpen(const std::string& v
         if (!elsewhere) elsewhere = &e;
     }
     if (elsewhere) return *elsewhere;
+    // Another server's room only when this one has none: moving costs the player a new connection.
+    for (const Entry& e : remote_)
+        if (e.version == version && e.players < e.maxPlayers) return e;
     return std::nullopt;
 }
 
@@ -128,7 +133,44 @@ std::vector<RoomInfo> RoomDirectory::list(const std::string& version, size_t lim
         if (out.size() >= limit) break;
         if (e.version == version) out.push_back({e.name, e.players, e.maxPlayers});
     }
+    for (const Entry& e : remote_) {
+        if (out.size() >= limit) break;
+        if (e.version == version) out.push_back({e.name, e.players, e.maxPlayers});
+    }
     return out;
+}
+
+void RoomDirectory::setRemote(std::vector<Entry> rooms) {
+    std::lock_guard lock(mutex_);
+    std::unordered_map<Key, size_t> byName;
+    std::vector<Entry> kept;
+    for (Entry& e : rooms) {
+        Key k = key(e.version, e.name);
+        // A name this server holds stays this server's; two others with one name: the first is listed.
+        if (byName_.count(k) || byName.count(k)) continue;
+        byName[k] = kept.size();
+        kept.push_back(std::move(e));
+    }
+    for (const Entry& e : kept) {
+        auto old = remoteByName_.find(key(e.version, e.name));
+        if (old == remoteByName_.end() || remote_[old->second].players != e.players) logChange(e, e.players);
+    }
+    for (const Entry& e : remote_)
+        if (!byName.count(key(e.version, e.name))) logChange(e, 0);
+    remote_ = std::move(kept);
+    remoteByName_ = std::move(byName);
+}
+
+std::vector<RoomDirectory::Entry> RoomDirectory::localRooms() const {
+    std::lock_guard lock(mutex_);
+    std::vector<Entry> out;
+    for (const auto& [order, e] : byAge_) out.push_back(e);
+    return out;
+}
+
+size_t RoomDirectory::freePlaces() const {
+    std::lock_guard lock(mutex_);
+    return maxClients_ > clients_ ? maxClients_ - clients_ : 0;
 }
 
 uint64_t RoomDirectory::mark() const {

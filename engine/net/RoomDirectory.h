@@ -24,6 +24,10 @@ public:
         size_t shard = 0;
         int players = 0;
         int maxPlayers = 0;
+        // A room of another server (from the Redis directory): where its shard listens. Empty for a
+        // room of this server.
+        std::string host;
+        uint16_t port = 0;
     };
     enum class Admission { Admitted, Full, AddressFull };
 
@@ -47,6 +51,13 @@ public:
     size_t roomCount() const;
     // The first `limit` rooms of `version`, oldest first.
     std::vector<RoomInfo> list(const std::string& version, size_t limit) const;
+
+    // ----- other servers -----
+    // The rooms of the other servers now, replacing the last ones; lobbies hear what changed.
+    void setRemote(std::vector<Entry> rooms);
+    // This server's own rooms, and how many more clients it takes.
+    std::vector<Entry> localRooms() const;
+    size_t freePlaces() const;
 
     // ----- what changed -----
     // A mark of the change log now.
@@ -73,6 +84,8 @@ private:
     uint64_t nextOrder_ = 1;
     std::map<uint64_t, Entry> byAge_;
     std::unordered_map<Key, uint64_t> byName_;
+    std::vector<Entry> remote_;
+    std::unordered_map<Key, size_t> remoteByName_;
     uint64_t mark_ = 0;
     std::deque<Change> changes_;
 };

@@ -1,7 +1,10 @@
 #include "engine/net/RoomServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+
+#include "engine/net/ServerDirectory.h"
 
 namespace engine::net {
 
@@ -52,6 +55,16 @@ bool RoomServer::start(std::string& error) {
         }
         shards_.push_back(std::move(shard));
     }
+    if (!options_.directory.empty()) {
+        auto directory = ServerDirectory::fromUrl(options_.directory, error);
+        if (!directory || !directory->connect(error)) {
+            shards_.clear();
+            return false;
+        }
+        servers_ = std::make_unique<ServerDirectory>(std::move(*directory));
+        publishAndRead(*servers_);
+        heartbeat_ = std::thread([this] { heartbeat(); });
+    }
     std::string ports;
     for (uint16_t p : shardPorts()) ports += (ports.empty() ? "" : ", ") + std::to_string(p);
     options_.log(false, "Server: listening on " + options_.host + ":" + std::to_string(port()) +
@@ -63,9 +76,54 @@ void RoomServer::stop() {
     stopping_ = true;
     for (std::thread& t : threads_) t.join();
     threads_.clear();
+    if (heartbeat_.joinable()) heartbeat_.join();
+    if (servers_) servers_->remove(options_.publicHost + ":" + std::to_string(port()));
+    servers_.reset();
     stopping_ = false;
     for (auto& s : shards_) s->stop();
     shards_.clear();
+}
+
+void RoomServer::heartbeat() {
+    auto next = std::chrono::steady_clock::now();
+    while (!stopping_) {
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(options_.heartbeatSeconds));
+        while (!stopping_ && std::chrono::steady_clock::now() < next)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!stopping_) publishAndRead(*servers_);
+    }
+}
+
+void RoomServer::publishAndRead(ServerDirectory& directory) {
+    ServerDirectory::Server self;
+    self.host = options_.publicHost;
+    self.port = port();
+    self.id = self.host + ":" + std::to_string(self.port);
+    self.shards = shardPorts();
+    self.freePlaces = directory_->freePlaces();
+    for (const RoomDirectory::Entry& e : directory_->localRooms())
+        self.rooms.push_back({e.version, e.name, e.players, e.maxPlayers, self.shards[e.shard]});
+    std::string error;
+    std::vector<ServerDirectory::Server> others;
+    if (!directory.publish(self, options_.entrySeconds, error) || !directory.readOthers(self.id, others, error)) {
+        // The rooms of this server go on; the others' stay as last read until the directory is back.
+        options_.log(true, "Server: the directory: " + error);
+        return;
+    }
+    std::vector<RoomDirectory::Entry> remote;
+    for (const ServerDirectory::Server& s : others)
+        for (const ServerDirectory::Room& r : s.rooms) {
+            RoomDirectory::Entry e;
+            e.name = r.name;
+            e.version = r.version;
+            e.players = r.players;
+            e.maxPlayers = r.maxPlayers;
+            e.host = s.host;
+            e.port = r.port;
+            remote.push_back(std::move(e));
+        }
+    directory_->setRemote(std::move(remote));
 }
 
 std::vector<uint16_t> RoomServer::shardPorts() const {

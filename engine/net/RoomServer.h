@@ -18,6 +18,10 @@ namespace engine::net {
 // The room service: its shards (RoomShard, an ENet host each) and the directory they share. Clients
 // connect to port(); the first shard spreads them over the others.
 //
+// With a directory (RoomServerOptions::directory) a thread renews this server's entry in Redis and
+// reads the other servers' rooms into the lobby, so that lists, joins by name and join-random span
+// them all.
+//
 // Either the caller pumps every shard in turn with service() (tests, one thread), or startThreads()
 // gives each shard a thread of its own until stop(). The readings below are for the pumped form.
 class RoomServer {
@@ -48,11 +52,16 @@ public:
     std::vector<uint32_t> finishOrder(const std::string& room) const;
 
 private:
+    void heartbeat();
+    void publishAndRead(class ServerDirectory& directory);
+
     RoomServerOptions options_;
     EnetLibrary library_;
     std::unique_ptr<RoomDirectory> directory_;
     std::vector<std::unique_ptr<RoomShard>> shards_;
     std::vector<std::thread> threads_;
+    std::thread heartbeat_;
+    std::unique_ptr<class ServerDirectory> servers_;
     std::atomic<bool> stopping_{false};
     std::shared_ptr<std::mutex> logMutex_ = std::make_shared<std::mutex>();
 };

@@ -52,6 +52,14 @@ struct RoomServerOptions {
     float finishLineZ = 0;
     // No finish before this many seconds after the start; below 0 it is finishLineZ at top speed.
     double minRaceSeconds = -1;
+    // The Redis directory the servers of one game share ("redis://HOST:PORT"); empty: this server
+    // runs alone. `publicHost` is where clients of the other servers reach this one.
+    std::string directory;
+    std::string publicHost = "127.0.0.1";
+    // How often this server renews its entry and reads the others', and how long an entry outlives
+    // its last renewal.
+    double heartbeatSeconds = 1;
+    int entrySeconds = 3;
     // Where log lines go (info, warning); standard error when empty. Called from the shards' threads,
     // one line at a time.
     std::function<void(bool warning, const std::string& line)> log;

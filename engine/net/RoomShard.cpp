@@ -357,7 +357,7 @@ void RoomShard::handle(Client& c, const Message& m) {
             // The first shard spreads newcomers over the others; a client moved once stays put.
             if (m.kind == Kind::Hello && index_ == 0) {
                 size_t quietest = directory_.quietestShard();
-                if (quietest != 0) return moveTo(c, quietest, "", kMoveOnly);
+                if (quietest != 0) return moveTo(c, "", portOf_(quietest), "", kMoveOnly);
             }
             c.welcomed = true;
             send(c, Kind::Welcome, {{"id", c.id}});
@@ -446,7 +446,8 @@ void RoomShard::handleLobby(Client& c, const Message& m) {
 }
 
 void RoomShard::joinKnownRoom(Client& c, const RoomDirectory::Entry& entry, Operation op) {
-    if (entry.shard != index_) return moveTo(c, entry.shard, entry.name, static_cast<int>(op));
+    if (!entry.host.empty()) return moveTo(c, entry.host, entry.port, entry.name, static_cast<int>(op));
+    if (entry.shard != index_) return moveTo(c, "", portOf_(entry.shard), entry.name, static_cast<int>(op));
     Room* r = findRoom(entry.name, c.version);
     if (!r) return fail(c, op, op == Operation::Join ? kRoomMissing : kNoRoomFound,
                         op == Operation::Join ? "Game does not exist" : "No match found");
@@ -456,8 +457,8 @@ void RoomShard::joinKnownRoom(Client& c, const RoomDirectory::Entry& entry, Oper
     joinRoom(c, *r, false);
 }
 
-void RoomShard::moveTo(Client& c, size_t shard, const std::string& room, int op) {
-    send(c, Kind::Move, {{"host", ""}, {"port", portOf_(shard)}, {"room", room}, {"op", op}});
+void RoomShard::moveTo(Client& c, const std::string& host, uint16_t port, const std::string& room, int op) {
+    send(c, Kind::Move, {{"host", host}, {"port", port}, {"room", room}, {"op", op}});
     enet_peer_disconnect_later(c.peer, 0);
     // The slot goes with the client at once: its next connection must not find it still taken here.
     if (c.room) leaveRoom(c, false);
@@ -509,7 +510,11 @@ void RoomShard::createRoom(Client& c, const std::string& requested, long long ma
     if (maxPlayers < 1 || maxPlayers > kMaxPlayersPerRoom)
         return fail(c, Operation::Create, kInvalidRequest,
                     "rooms hold at most " + std::to_string(kMaxPlayersPerRoom) + " players");
-    RoomDirectory::Entry entry{requested, c.version, index_, 0, static_cast<int>(maxPlayers)};
+    RoomDirectory::Entry entry;
+    entry.name = requested;
+    entry.version = c.version;
+    entry.shard = index_;
+    entry.maxPlayers = static_cast<int>(maxPlayers);
     bool added = false, full = false;
     if (requested.empty()) {
         // Names the server chooses carry the shard's number, so shards never pick the same one.

@@ -22,8 +22,8 @@ namespace engine::net {
 // One ENet host of the room service and the rooms that live on it. Clients say hello with their game
 // version, see the rooms of their version (on every shard of the server) in the lobby, create or join
 // rooms of at most two players, and within a room load levels (the master only), create objects owned
-// by themselves and move only those. A join of a room on another shard is answered with a Move to
-// that shard's port. Every packet is checked (protocol::decode, or StatePacket on the pose path, and
+// by themselves and move only those. A join of a room on another shard, or on another server of the
+// Redis directory, is answered with a Move there. Every packet is checked (protocol::decode, or StatePacket on the pose path, and
 // the sender's state); what a client may not say is dropped with a log line.
 //
 // service() does all the work on the caller's thread; one thread per shard. The directory is the only
@@ -134,7 +134,8 @@ private:
     void resetRace(Room& room);
     void fail(Client& client, protocol::Operation op, short code, const std::string& message);
     void refuse(Client& client, const std::string& reason);
-    void moveTo(Client& client, size_t shard, const std::string& room, int op);
+    // Sends the client on: to `host` ("" for the one it reached) and `port`, to join `room` there.
+    void moveTo(Client& client, const std::string& host, uint16_t port, const std::string& room, int op);
     void drop(Client& client, const std::string& reason);
     bool takeToken(Client& client);
     void send(const Client& client, protocol::Kind kind, nlohmann::json fields = nlohmann::json::object(),
