@@ -15,6 +15,8 @@
 
 namespace engine::net {
 
+class ServerDirectory;
+
 // The room service: its shards (RoomShard, an ENet host each) and the directory they share. Clients
 // connect to port(); the first shard spreads them over the others.
 //
@@ -53,7 +55,7 @@ public:
 
 private:
     void heartbeat();
-    void publishAndRead(class ServerDirectory& directory);
+    void publishAndRead(ServerDirectory& directory);
 
     RoomServerOptions options_;
     EnetLibrary library_;
@@ -61,7 +63,7 @@ private:
     std::vector<std::unique_ptr<RoomShard>> shards_;
     std::vector<std::thread> threads_;
     std::thread heartbeat_;
-    std::unique_ptr<class ServerDirectory> servers_;
+    std::unique_ptr<ServerDirectory> servers_;
     std::atomic<bool> stopping_{false};
     std::shared_ptr<std::mutex> logMutex_ = std::make_shared<std::mutex>();
 };

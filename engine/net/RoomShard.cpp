@@ -25,6 +25,7 @@ constexpr size_t kLobbyRequestsPerRound = 16;
 constexpr size_t kMostQueuedLobbyRequests = 4096;
 // Client numbers of each shard start this far apart, so that they stay unique on the server.
 constexpr uint32_t kIdsPerShard = 1u << 26;
+constexpr double kMovedSeconds = 5;
 
 uint32_t peerClientId(ENetPeer* peer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
@@ -269,6 +270,10 @@ void RoomShard::checkSilentClients(Clock::time_point now) {
     expireAway(now);
     auto since = [now](Clock::time_point t) { return std::chrono::duration<double>(now - t).count(); };
     for (auto& [id, c] : clients_) {
+        if (c->movedAt != Clock::time_point{} && since(c->movedAt) > kMovedSeconds) {
+            enet_peer_disconnect(c->peer, 0);
+            c->movedAt = {};
+        }
         if (!c->admitted) continue;
         if (!c->welcomed && since(c->connectedAt) > options_.helloTimeoutSeconds) {
             log(true, "Server: client " + std::to_string(id) + " never said hello; closing");
@@ -459,7 +464,10 @@ void RoomShard::joinKnownRoom(Client& c, const RoomDirectory::Entry& entry, Oper
 
 void RoomShard::moveTo(Client& c, const std::string& host, uint16_t port, const std::string& room, int op) {
     send(c, Kind::Move, {{"host", host}, {"port", port}, {"room", room}, {"op", op}});
-    enet_peer_disconnect_later(c.peer, 0);
+    // The client closes this connection itself once it has read the Move: a disconnect from here could
+    // reach it first, and ENet drops what a closing peer has not yet handed over. One that stays is
+    // closed after kMovedSeconds.
+    c.movedAt = Clock::now();
     // The slot goes with the client at once: its next connection must not find it still taken here.
     if (c.room) leaveRoom(c, false);
     if (c.admitted) directory_.release(c.address, index_);
@@ -617,7 +625,9 @@ bool RoomShard::poseAllowed(const NetObject& o, const Pose& p, Clock::time_point
     const float* at = p.position;
     if (at[0] < options_.minX || at[0] > options_.maxX || at[1] < options_.minY || at[1] > options_.maxY ||
         at[2] < options_.minZ || at[2] > options_.maxZ) {
-        reason = "is off the course";
+        char where[96];
+        std::snprintf(where, sizeof where, "is off the course (%.1f, %.1f, %.1f)", at[0], at[1], at[2]);
+        reason = where;
         return false;
     }
     double dt = std::chrono::duration<double>(now - o.posedAt).count() + options_.poseSlackSeconds;

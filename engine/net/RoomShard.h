@@ -19,6 +19,8 @@ struct _ENetPeer;
 
 namespace engine::net {
 
+class StatePacket;
+
 // One ENet host of the room service and the rooms that live on it. Clients say hello with their game
 // version, see the rooms of their version (on every shard of the server) in the lobby, create or join
 // rooms of at most two players, and within a room load levels (the master only), create objects owned
@@ -88,6 +90,7 @@ private:
         _ENetPeer* peer;
         uint32_t address = 0;
         bool admitted = false;
+        Clock::time_point movedAt{};  // when it was sent on; it is to close this connection itself
         Clock::time_point connectedAt;
         Clock::time_point lastRequest;
         bool welcomed = false;
@@ -114,7 +117,7 @@ private:
     void onReceive(Client& client, const uint8_t* data, size_t size);
     void handle(Client& client, const protocol::Message& m);
     void handleLobby(Client& client, const protocol::Message& m);
-    void relayState(Client& client, long long number, const protocol::Pose& pose, const class StatePacket* raw);
+    void relayState(Client& client, long long number, const protocol::Pose& pose, const StatePacket* raw);
     void createRoom(Client& client, const std::string& name, long long maxPlayers);
     void joinRoom(Client& client, Room& room, bool created);
     void sendJoined(const Client& client, const Room& room, bool created);

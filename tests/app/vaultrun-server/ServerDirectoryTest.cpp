@@ -115,8 +115,9 @@ protected:
     };
     Server& startServer(const std::string& name) {
         Server s;
-        s.pid = spawn({std::string(VAULTRUN_BIN_DIR) + "/vaultrun-server", "--port", "0", "--directory", url(),
-                       "--allow-template", "NetBox"},
+        // Two shards each, so that players are also sent on within a server, as under load.
+        s.pid = spawn({std::string(VAULTRUN_BIN_DIR) + "/vaultrun-server", "--port", "0", "--shards", "2",
+                       "--directory", url(), "--allow-template", "NetBox"},
                       dir / name);
         EXPECT_GT(s.pid, 0);
         for (int i = 0; i < 200 && s.port == 0; ++i) {
