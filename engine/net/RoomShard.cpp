@@ -78,7 +78,9 @@ bool RoomShard::start(uint16_t port, std::string& error) {
     }
     address.port = port;
     size_t shards = std::max<size_t>(1, options_.shards);
-    size_t peers = std::min(kMostPeersPerHost, (options_.maxClients + shards - 1) / shards + kSparePeers);
+    // Joins gather the two of a room on one shard, so a shard may hold more than its even share.
+    size_t share = (options_.maxClients + shards - 1) / shards;
+    size_t peers = std::min(kMostPeersPerHost, shards > 1 ? share + share / 2 + kSparePeers : share + kSparePeers);
     // Every newcomer arrives at the first shard before it is spread: a burst of them needs room there.
     if (index_ == 0 && shards > 1) peers = std::min(kMostPeersPerHost, options_.maxClients + kSparePeers);
     host_ = enet_host_create(&address, peers, kChannelCount, 0, 0);
