@@ -31,8 +31,9 @@ constexpr size_t kMaxReasonLength = 128;
 constexpr size_t kMaxPlayerNameLength = 24;
 constexpr size_t kMaxHostLength = 255;
 constexpr size_t kTokenLength = 32;
-// The ENet disconnect data of a client that leaves on purpose; a connection lost any other way keeps
-// its place in a room for a while (RoomServerOptions::rejoinSeconds).
+// The ENet disconnect data of a side that closes on purpose (a client that leaves, a server that
+// stops); a client's connection lost any other way keeps its place in a room for a while
+// (RoomServerOptions::rejoinSeconds), and the client goes back to it.
 constexpr uint32_t kLeaving = 1;
 constexpr size_t kMaxListedRooms = 100;
 constexpr int kMaxPlayersPerRoom = 2;

@@ -102,7 +102,7 @@ bool RoomShard::start(uint16_t port, std::string& error) {
 void RoomShard::stop() {
     if (!host_) return;
     for (auto& [id, c] : clients_) {
-        enet_peer_disconnect_now(c->peer, 0);
+        enet_peer_disconnect_now(c->peer, kLeaving);  // the rooms go with the server: no way back
         if (c->admitted) directory_.release(c->address, index_);
     }
     enet_host_flush(host_);
