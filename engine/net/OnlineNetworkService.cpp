@@ -27,17 +27,29 @@ OnlineNetworkService::~OnlineNetworkService() {
     closeLink();
 }
 
-void OnlineNetworkService::closeLink() {
+void OnlineNetworkService::dropSocket(bool tellServer) {
     if (host_) {
-        if (peer_) enet_peer_disconnect_now(peer_, 0);
+        if (peer_ && tellServer) enet_peer_disconnect_now(peer_, kLeaving);
+        if (peer_ && !tellServer) enet_peer_reset(peer_);
         enet_host_flush(host_);
         enet_host_destroy(host_);
     }
     host_ = nullptr;
     peer_ = nullptr;
+}
+
+void OnlineNetworkService::closeLink() {
+    dropSocket(true);
     link_ = Link::Idle;
+    rejoining_ = false;
+    rejoinToken_.clear();
     actor_ = master_ = 0;
     room_.reset();
+    inLobby_ = false;
+    announced_ = quietLobbyJoin_ = false;
+    movingRoom_.clear();
+    movingOp_ = kMoveOnly;
+    movesInARow_ = 0;
     holding_ = false;
     held_.clear();
     localViews_.clear();
@@ -65,24 +77,71 @@ bool OnlineNetworkService::connectUsingSettings() {
     auto address = ServerAddress::fromSettings(error);
     if (!address) return fail(error + "; connect in offline mode", "no online service");
     if (gameVersion().size() > kMaxVersionLength) return fail("game version too long", "bad game version");
-    if (!library_.ready()) return fail("the network library could not start", "no online service");
+    std::string logLine, cause;
+    if (!openLink(*address, logLine, cause)) return fail(logLine, cause);
+    link_ = Link::Connecting;
+    movesInARow_ = 0;
+    Log::info("Network: connecting to " + address->toString());
+    return true;
+}
+
+bool OnlineNetworkService::openLink(const ServerAddress& address, std::string& logLine, std::string& cause) {
+    cause = "no online service";
+    if (!library_.ready()) {
+        logLine = "the network library could not start";
+        return false;
+    }
     ENetAddress to{};
-    if (enet_address_set_host(&to, address->host.c_str()) != 0)
-        return fail("cannot resolve server '" + address->host + "'", "server not found");
-    to.port = address->port;
+    if (enet_address_set_host(&to, address.host.c_str()) != 0) {
+        logLine = "cannot resolve server '" + address.host + "'";
+        cause = "server not found";
+        return false;
+    }
+    to.port = address.port;
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    if (!host_) return fail("cannot open a socket", "no online service");
+    if (!host_) {
+        logLine = "cannot open a socket";
+        return false;
+    }
     peer_ = enet_host_connect(host_, &to, kChannelCount, 0);
     if (!peer_) {
         closeLink();
-        return fail("cannot start a connection to " + address->toString(), "no online service");
+        logLine = "cannot start a connection to " + address.toString();
+        return false;
     }
     enet_peer_timeout(peer_, kTimeoutLimit, kTimeoutMinimum, kTimeoutMaximum);
-    link_ = Link::Connecting;
+    address_ = address;
     connectDeadline_ = std::chrono::steady_clock::now() +
                        std::chrono::milliseconds(static_cast<long long>(connectTimeoutSeconds * 1000));
-    Log::info("Network: connecting to " + address->toString());
     return true;
+}
+
+void OnlineNetworkService::moveTo(const json& move) {
+    // A server that keeps sending the client on is broken or hostile.
+    if (++movesInARow_ > 4) {
+        Log::warning("Network: moved too often; giving up");
+        closeLink();
+        post([](NetworkCallbacks& c) { c.onDisconnected("could not reach the server"); });
+        return;
+    }
+    ServerAddress to{move["host"].get<std::string>(), static_cast<uint16_t>(move["port"].get<int>())};
+    if (to.host.empty()) to.host = address_.host;
+    bool lobby = inLobby_, announced = announced_;
+    int moves = movesInARow_;
+    closeLink();
+    movingRoom_ = move["room"].get<std::string>();
+    movingOp_ = move["op"].get<int>();
+    inLobby_ = lobby;
+    announced_ = announced;
+    movesInARow_ = moves;
+    std::string logLine, cause;
+    if (!openLink(to, logLine, cause)) {
+        Log::warning("Network: " + logLine);
+        post([cause](NetworkCallbacks& c) { c.onDisconnected(cause); });
+        return;
+    }
+    link_ = Link::Moving;
+    Log::info("Network: going on to " + to.toString());
 }
 
 void OnlineNetworkService::disconnect() {
@@ -130,6 +189,7 @@ bool OnlineNetworkService::sendRawUnchecked(const std::vector<uint8_t>& bytes) {
 bool OnlineNetworkService::joinLobby() {
     if (!online()) return OfflineNetworkService::joinLobby();
     if (!canRequest("joining the lobby")) return false;
+    inLobby_ = true;
     send(Kind::JoinLobby);
     return true;
 }
@@ -276,8 +336,10 @@ bool OnlineNetworkService::reportFinish(double seconds) {
 void OnlineNetworkService::poll() {
     if (!host_) return;
     // ENet keeps trying for much longer; a player waiting on "Connecting..." should hear sooner.
-    if (link_ == Link::Connecting && std::chrono::steady_clock::now() > connectDeadline_) {
+    if (connecting() && std::chrono::steady_clock::now() > connectDeadline_) {
+        if (rejoining_ && retryRejoin()) return;
         Log::warning("Network: could not reach the server");
+        removeAllRemoteObjects();
         closeLink();
         post([](NetworkCallbacks& c) { c.onDisconnected("could not reach the server"); });
         return;
@@ -286,11 +348,14 @@ void OnlineNetworkService::poll() {
     for (int i = 0; i < kMaxEventsPerPoll && host_ && enet_host_service(host_, &event, 0) > 0; ++i) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
-                send(Kind::Hello, {{"v", gameVersion()}});
+                send(link_ == Link::Moving ? Kind::HelloMoved : Kind::Hello, {{"v", gameVersion()}});
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
-                std::string cause =
-                    link_ == Link::Connecting ? "could not reach the server" : "connection lost";
+                // A lost connection in a room is a place kept there for a while: go back to it.
+                if (room_ && !rejoinToken_.empty() && event.data != kLeaving &&
+                    (rejoining_ ? retryRejoin() : startRejoin()))
+                    return;
+                std::string cause = connecting() ? "could not reach the server" : "connection lost";
                 Log::warning("Network: " + cause);
                 removeAllRemoteObjects();
                 closeLink();
@@ -319,18 +384,41 @@ void OnlineNetworkService::poll() {
 
 void OnlineNetworkService::handle(const Message& m) {
     const json& b = m.body;
-    if (link_ == Link::Connecting && m.kind != Kind::Welcome && m.kind != Kind::Refused) {
+    if (connecting() && m.kind != Kind::Welcome && m.kind != Kind::Refused && m.kind != Kind::Move) {
         ++dropped_;
         Log::warning(std::string("Network: dropped ") + kindName(m.kind) + " before the welcome");
         return;
     }
     switch (m.kind) {
-        case Kind::Welcome:
+        case Kind::Welcome: {
             if (link_ == Link::Welcomed) break;
             link_ = Link::Welcomed;
             actor_ = b["id"].get<int>();
-            post([](NetworkCallbacks& c) { c.onConnectedToMaster(); });
+            if (!announced_) {
+                announced_ = true;
+                post([](NetworkCallbacks& c) { c.onConnectedToMaster(); });
+            }
+            if (rejoining_) {
+                send(Kind::Rejoin, {{"room", room_->name}, {"id", rejoinActor_}, {"token", rejoinToken_}});
+                break;
+            }
+            // What the game asked for before a move; it hears the answers from here.
+            if (inLobby_) {
+                quietLobbyJoin_ = true;
+                send(Kind::JoinLobby);
+            }
+            // A random room that filled on the way is no reason to fail: the new place picks again.
+            if (movingOp_ == static_cast<int>(Operation::JoinRandom))
+                send(Kind::JoinRandom);
+            else if (!movingRoom_.empty())
+                send(Kind::JoinRoom, {{"name", movingRoom_}});
+            else
+                movesInARow_ = 0;
             break;
+        }
+        case Kind::Move:
+            moveTo(b);
+            return;
         case Kind::Refused: {
             std::string reason = b["reason"].get<std::string>();
             Log::warning("Network: the server refused: " + reason);
@@ -340,22 +428,49 @@ void OnlineNetworkService::handle(const Message& m) {
             break;
         }
         case Kind::LobbyJoined:
-            post([](NetworkCallbacks& c) { c.onJoinedLobby(); });
+            // After a move the lobby goes on; the game joined it once.
+            if (quietLobbyJoin_)
+                quietLobbyJoin_ = false;
+            else
+                post([](NetworkCallbacks& c) { c.onJoinedLobby(); });
             break;
-        case Kind::RoomList: {
-            std::vector<RoomInfo> rooms;
-            for (const json& r : b["rooms"])
-                rooms.push_back({r[0].get<std::string>(), r[1].get<int>(), r[2].get<int>()});
-            post([rooms](NetworkCallbacks& c) { c.onRoomListUpdate(rooms); });
+        case Kind::RoomList:
+            lobbyRooms_.clear();
+            applyRoomChanges(b["rooms"]);
             break;
-        }
+        case Kind::RoomChanges:
+            applyRoomChanges(b["rooms"]);
+            break;
         case Kind::Joined:
+            if (rejoining_) {
+                rejoining_ = false;
+                movesInARow_ = 0;
+                actor_ = b["id"].get<int>();
+                master_ = b["master"].get<int>();
+                room_->playerCount = b["count"].get<int>();
+                Log::info("Network: back in room \"" + room_->name + "\"");
+                break;
+            }
             enterRoom(b);
             break;
         case Kind::RequestFailed: {
             auto code = static_cast<short>(b["code"].get<int>());
             std::string msg = b["msg"].get<std::string>();
-            switch (static_cast<Operation>(b["op"].get<int>())) {
+            auto op = static_cast<Operation>(b["op"].get<int>());
+            if (rejoining_) {
+                Log::warning("Network: the room is gone: " + msg);
+                removeAllRemoteObjects();
+                closeLink();
+                post([](NetworkCallbacks& c) { c.onDisconnected("connection lost"); });
+                break;
+            }
+            // A join-random sent on to another place asked there by the room's name.
+            if (op == Operation::Join && movingOp_ == static_cast<int>(Operation::JoinRandom))
+                op = Operation::JoinRandom;
+            movingRoom_.clear();
+            movingOp_ = kMoveOnly;
+            movesInARow_ = 0;
+            switch (op) {
                 case Operation::Create:
                     post([code, msg](NetworkCallbacks& c) { c.onCreateRoomFailed(code, msg); });
                     break;
@@ -413,6 +528,7 @@ void OnlineNetworkService::handle(const Message& m) {
             break;
         }
         case Kind::Left:
+            rejoinToken_.clear();
             room_.reset();
             master_ = 0;
             removeAllRemoteObjects();
@@ -445,8 +561,55 @@ void OnlineNetworkService::handle(const Message& m) {
     }
 }
 
+void OnlineNetworkService::applyRoomChanges(const json& rooms) {
+    for (const json& r : rooms) {
+        RoomInfo info{r[0].get<std::string>(), r[1].get<int>(), r[2].get<int>()};
+        auto at = std::find_if(lobbyRooms_.begin(), lobbyRooms_.end(),
+                               [&](const RoomInfo& known) { return known.name == info.name; });
+        if (info.playerCount == 0) {
+            if (at != lobbyRooms_.end()) lobbyRooms_.erase(at);
+        } else if (at != lobbyRooms_.end()) {
+            *at = info;
+        } else if (lobbyRooms_.size() < kMaxListedRooms) {
+            lobbyRooms_.push_back(info);
+        }
+    }
+    post([rooms = lobbyRooms_](NetworkCallbacks& c) { c.onRoomListUpdate(rooms); });
+}
+
+bool OnlineNetworkService::startRejoin() {
+    rejoining_ = true;
+    rejoinActor_ = actor_;
+    rejoinUntil_ = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<long long>(rejoinSeconds * 1000));
+    Log::warning("Network: connection lost; going back to room \"" + room_->name + "\"");
+    return retryRejoin();
+}
+
+bool OnlineNetworkService::retryRejoin() {
+    dropSocket(false);
+    if (std::chrono::steady_clock::now() >= rejoinUntil_) return false;
+    std::string logLine, cause;
+    if (!openLink(address_, logLine, cause)) return false;
+    link_ = Link::Moving;
+    return true;
+}
+
+void OnlineNetworkService::loseLinkUnannounced() {
+    if (!host_ || link_ != Link::Welcomed) return;
+    if (!room_ || rejoinToken_.empty() || !startRejoin()) {
+        removeAllRemoteObjects();
+        closeLink();
+        post([](NetworkCallbacks& c) { c.onDisconnected("connection lost"); });
+    }
+}
+
 void OnlineNetworkService::enterRoom(const json& b) {
     if (room_) return;
+    rejoinToken_ = b["token"].get<std::string>();
+    movingRoom_.clear();
+    movingOp_ = kMoveOnly;
+    movesInARow_ = 0;
     room_ = RoomInfo{b["room"].get<std::string>(), b["count"].get<int>(), b["max"].get<int>()};
     master_ = b["master"].get<int>();
     actor_ = b["id"].get<int>();
@@ -523,7 +686,7 @@ void OnlineNetworkService::removeAllRemoteObjects() {
 }
 
 void OnlineNetworkService::sendPoses() {
-    if (!room_ || link_ != Link::Welcomed || localViews_.empty() || sendRate <= 0) return;
+    if (!room_ || link_ != Link::Welcomed || rejoining_ || localViews_.empty() || sendRate <= 0) return;
     auto now = std::chrono::steady_clock::now();
     if (now - lastPoseSend_ < std::chrono::duration<double>(1.0 / sendRate)) return;
     lastPoseSend_ = now;

@@ -10,6 +10,7 @@
 #include "engine/net/EnetLibrary.h"
 #include "engine/net/OfflineNetworkService.h"
 #include "engine/net/Protocol.h"
+#include "engine/net/ServerAddress.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -38,6 +39,8 @@ public:
     ~OnlineNetworkService() override;
 
     float sendRate = 15;  // pose updates a second for each object this client owns
+    // A connection lost in a room is tried again this long; the server keeps the place as long.
+    double rejoinSeconds = 30;
     // A server that has not welcomed this client by then counts as unreachable.
     double connectTimeoutSeconds = 4;
 
@@ -68,15 +71,18 @@ public:
 
     // This client's number at the server (0 until welcomed).
     int localActor() const override { return actor_; }
-    bool connecting() const { return link_ == Link::Connecting; }
+    bool connecting() const { return link_ == Link::Connecting || link_ == Link::Moving; }
     // Packets from the server dropped as malformed.
     uint64_t droppedPackets() const { return dropped_; }
 
     // Sends raw bytes to the server on the reliable channel (tests of the server's checks).
     bool sendRawUnchecked(const std::vector<uint8_t>& bytes);
+    // Drops the connection without a word to the server, as a network that goes away does (tests).
+    void loseLinkUnannounced();
 
 private:
-    enum class Link { Idle, Connecting, Welcomed };
+    // Moving: on the way to the shard or server a Move named, as the same client of the game.
+    enum class Link { Idle, Connecting, Moving, Welcomed };
     using ViewKey = std::pair<int, long long>;
 
     bool online() const { return !offlineMode(); }
@@ -89,9 +95,18 @@ private:
     void removeAllRemoteObjects();
     void sendPoses();
     void closeLink();
+    // Closes the socket and nothing else; with `tellServer` the server hears that this client leaves.
+    void dropSocket(bool tellServer);
+    bool startRejoin();
+    bool retryRejoin();
+    // A socket and a connection to `to`; false with the log line and cause when there is none.
+    bool openLink(const ServerAddress& to, std::string& logLine, std::string& cause);
+    void moveTo(const nlohmann::json& move);
+    void applyRoomChanges(const nlohmann::json& rooms);
     bool requestSceneLoad(const std::string& sceneName);
 
     EnetLibrary library_;
+    ServerAddress address_;
     _ENetHost* host_ = nullptr;
     _ENetPeer* peer_ = nullptr;
     Link link_ = Link::Idle;
@@ -106,6 +121,19 @@ private:
     std::chrono::steady_clock::time_point lastPoseSend_{};
     std::chrono::steady_clock::time_point connectDeadline_{};
     uint64_t dropped_ = 0;
+    bool inLobby_ = false;
+    bool announced_ = false;  // onConnectedToMaster went out for this connection
+    bool quietLobbyJoin_ = false;
+    std::vector<RoomInfo> lobbyRooms_;
+    // What to repeat at the place a Move names: the room to join and the request it answers.
+    std::string movingRoom_;
+    int movingOp_ = protocol::kMoveOnly;
+    int movesInARow_ = 0;
+    // The way back to the room after a lost connection: the token from Joined and the old number.
+    std::string rejoinToken_;
+    bool rejoining_ = false;
+    int rejoinActor_ = 0;
+    std::chrono::steady_clock::time_point rejoinUntil_{};
 };
 
 }  // namespace engine::net

@@ -58,6 +58,10 @@ const std::vector<KindRule>& rules() {
           floats("anim", kAnimValues)}},
         {Kind::Ready, From::Client, {}},
         {Kind::Finish, From::Client, {integer("ms", 0, kMaxRaceMs)}},
+        {Kind::HelloMoved, From::Client, {str("v", kMaxVersionLength)}},
+        {Kind::Rejoin,
+         From::Client,
+         {str("room", kMaxRoomNameLength), integer("id", 1, kMaxId), str("token", kTokenLength)}},
 
         {Kind::Welcome, From::Server, {integer("id", 1, kMaxId)}},
         {Kind::Refused, From::Server, {str("reason", kMaxReasonLength)}},
@@ -67,7 +71,7 @@ const std::vector<KindRule>& rules() {
          From::Server,
          {str("room", kMaxRoomNameLength), integer("count", 1, kMaxPlayersPerRoom),
           integer("max", 1, kMaxPlayersPerRoom), integer("master", 1, kMaxId), integer("id", 1, kMaxId),
-          boolean("created"), str("scene", kMaxSceneNameLength)}},
+          boolean("created"), str("scene", kMaxSceneNameLength), str("token", kTokenLength)}},
         {Kind::RequestFailed,
          From::Server,
          {integer("op", 1, 3),
@@ -93,6 +97,11 @@ const std::vector<KindRule>& rules() {
         {Kind::Result, From::Server, {{"order", Type::IdList}, integer("count", 1, kMaxPlayersPerRoom)}},
         {Kind::FinishRefused, From::Server, {str("reason", kMaxReasonLength)}},
         {Kind::PlayerReady, From::Server, {integer("id", 1, kMaxId)}},
+        {Kind::Move,
+         From::Server,
+         {str("host", kMaxHostLength), integer("port", 1, 65535), str("room", kMaxRoomNameLength),
+          integer("op", kMoveOnly, 3)}},
+        {Kind::RoomChanges, From::Server, {{"rooms", Type::RoomList}}},
     };
     return table;
 }
@@ -326,6 +335,10 @@ const char* kindName(Kind kind) {
             return "Ready";
         case Kind::Finish:
             return "Finish";
+        case Kind::HelloMoved:
+            return "HelloMoved";
+        case Kind::Rejoin:
+            return "Rejoin";
         case Kind::Welcome:
             return "Welcome";
         case Kind::Refused:
@@ -358,6 +371,10 @@ const char* kindName(Kind kind) {
             return "FinishRefused";
         case Kind::PlayerReady:
             return "PlayerReady";
+        case Kind::Move:
+            return "Move";
+        case Kind::RoomChanges:
+            return "RoomChanges";
     }
     return "?";
 }

@@ -29,6 +29,12 @@ constexpr size_t kMaxSceneNameLength = 64;
 constexpr size_t kMaxTemplateLength = 64;
 constexpr size_t kMaxReasonLength = 128;
 constexpr size_t kMaxPlayerNameLength = 24;
+constexpr size_t kMaxHostLength = 255;
+constexpr size_t kTokenLength = 32;
+// The ENet disconnect data of a side that closes on purpose (a client that leaves, a server that
+// stops); a client's connection lost any other way keeps its place in a room for a while
+// (RoomServerOptions::rejoinSeconds), and the client goes back to it.
+constexpr uint32_t kLeaving = 1;
 constexpr size_t kMaxListedRooms = 100;
 constexpr int kMaxPlayersPerRoom = 2;
 constexpr int kMaxObjectsPerPlayer = 16;
@@ -50,6 +56,12 @@ constexpr short kRoomMissing = 32758;
 constexpr short kInvalidRequest = -2;
 constexpr short kNotAllowed = -3;
 constexpr short kServerFull = 32762;
+constexpr short kServerBusy = 32763;
+
+// Why the server closes a connection (Refused.reason).
+constexpr const char* kRefusedFull = "full";
+constexpr const char* kRefusedAddress = "too many connections from this address";
+constexpr const char* kRefusedIdle = "idle for too long";
 
 enum class Kind : int {
     // client -> server
@@ -64,6 +76,10 @@ enum class Kind : int {
     State = 9,
     Ready = 10,
     Finish = 11,
+    // Hello at the shard or server a Move named: the client stays there.
+    HelloMoved = 12,
+    // Back after a lost connection: the room, the client number and the token it got with Joined.
+    Rejoin = 13,
     // server -> client
     Welcome = 20,
     Refused = 21,
@@ -81,6 +97,10 @@ enum class Kind : int {
     Result = 33,
     FinishRefused = 34,
     PlayerReady = 35,
+    // Go on at another shard or server: reconnect there and, if `room` is set, join it.
+    Move = 36,
+    // Rooms that changed since the last list or changes (a count of 0: the room closed).
+    RoomChanges = 37,
 };
 
 // Which room request failed (RequestFailed.op).
@@ -118,6 +138,9 @@ json poseToJson(const Pose& pose);
 Pose poseFromJson(const json& j);  // only on a checked body
 // A unit quaternion (w, x, y, z); the identity for one too short to point anywhere.
 void normaliseRotation(float rotation[4]);
+
+// The Move field `op`: what the client asked for, to repeat at the new place.
+constexpr int kMoveOnly = 0;
 
 const char* kindName(Kind kind);
 

@@ -210,3 +210,53 @@ TEST_F(RoomRaceTest, AnOpponentWhoDropsMidRaceIsAnnouncedAndTheOtherStillWins) {
     EXPECT_EQ(a->recorder.order, std::vector<int>{idA});
     EXPECT_EQ(a->recorder.resultPlayers, 1);
 }
+
+TEST_F(RoomRaceTest, APlayerWhoseConnectionDropsComesBackWithItsTokenAndKeepsTheRace) {
+    auto options = baseOptions();
+    options.startDelayMs = 100;
+    options.minRaceSeconds = 0;
+    startServer(options);
+    pair();
+    int idA = a->service->localActor(), idB = b->service->localActor();
+    b->runtime.makeCurrent();
+    ASSERT_TRUE(b->service->instantiate("NetBox", {0, 0, 10}, {1, 0, 0, 0}));
+    ASSERT_TRUE(pumpUntil([&] { return copies(*a).size() == 1; }));
+    ASSERT_TRUE(a->service->sendReady());
+    ASSERT_TRUE(b->service->sendReady());
+    ASSERT_TRUE(pumpUntil([&] { return b->recorder.has("start"); }));
+
+    // Someone else claims B's place: without B's token the server gives nothing away.
+    Client& mallory = connectedClient();
+    ASSERT_TRUE(mallory.service->sendRawUnchecked(
+        protocol::encode(Kind::Rejoin, {{"room", "R"}, {"id", idB}, {"token", std::string(32, '0')}})));
+    ASSERT_TRUE(pumpUntil([&] { return mallory.recorder.has("join failed: no place to come back to"); }));
+
+    b->service->loseLinkUnannounced();
+    ASSERT_TRUE(pumpUntil([&] { return serverLogged("came back to room \"R\"") && b->service->isConnected(); }));
+    EXPECT_EQ(b->service->localActor(), idB);
+    EXPECT_TRUE(b->service->inRoom());
+    EXPECT_FALSE(a->recorder.has("player left " + std::to_string(idB)));
+    EXPECT_FALSE(b->recorder.has("disconnected: connection lost"));
+    EXPECT_EQ(copies(*a).size(), 1u);  // B's racer stayed in A's race
+    ASSERT_TRUE(b->service->reportFinish(5));
+    ASSERT_TRUE(pumpUntil([&] { return b->recorder.has("result 1"); }));
+    ASSERT_TRUE(a->service->reportFinish(6));
+    ASSERT_TRUE(pumpUntil([&] { return a->recorder.has("result 2") && b->recorder.has("result 2"); }));
+    EXPECT_EQ(a->recorder.order, (std::vector<int>{idB, idA}));
+}
+
+TEST_F(RoomRaceTest, APlaceKeptForAPlayerWhoDoesNotComeBackIsFreedInTime) {
+    auto options = baseOptions();
+    options.rejoinSeconds = 1;
+    startServer(options);
+    pair();
+    int idB = b->service->localActor();
+    b->service->rejoinSeconds = 0;  // B's game gives up at once
+    b->service->loseLinkUnannounced();
+    ASSERT_TRUE(pumpUntil([&] { return b->recorder.has("disconnected: connection lost"); }));
+    // The server notices the silence within ENet's time-out, then keeps the place a second more.
+    ASSERT_TRUE(pumpUntil([&] { return serverLogged("its place in room \"R\" is kept"); }, 12));
+    EXPECT_FALSE(a->recorder.has("player left " + std::to_string(idB)));
+    ASSERT_TRUE(pumpUntil([&] { return a->recorder.has("player left " + std::to_string(idB)); }, 4));
+    EXPECT_EQ(a->service->playerCount(), 1);
+}

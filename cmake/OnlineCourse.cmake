@@ -1,0 +1,33 @@
+# The room server checks finishes against the online course's finish line. Its z is read here from the
+# built scene of that course (content/scenes/NewLevelMulti.json, which `vaultrun-course check` keeps
+# equal to what content/courses/Multi.json builds), so nobody has to copy it by hand.
+set(VAULTRUN_ONLINE_SCENE ${CMAKE_SOURCE_DIR}/content/scenes/NewLevelMulti.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VAULTRUN_ONLINE_SCENE})
+file(READ ${VAULTRUN_ONLINE_SCENE} scene)
+
+function(vaultrun_find_finish json_path out)
+  string(JSON count ERROR_VARIABLE err LENGTH "${scene}" ${json_path})
+  if(err OR count EQUAL 0)
+    return()
+  endif()
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON template ERROR_VARIABLE err GET "${scene}" ${json_path} ${i} template)
+    if(NOT err AND template STREQUAL "templates/course/FinishLine")
+      string(JSON z GET "${scene}" ${json_path} ${i} position 2)
+      set(${out} ${z} PARENT_SCOPE)
+      return()
+    endif()
+    vaultrun_find_finish("${json_path};${i};children" found)
+    if(DEFINED found)
+      set(${out} ${found} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+vaultrun_find_finish("objects" VAULTRUN_ONLINE_FINISH_Z)
+if(NOT DEFINED VAULTRUN_ONLINE_FINISH_Z)
+  message(FATAL_ERROR "${VAULTRUN_ONLINE_SCENE}: no finish line (templates/course/FinishLine) found")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/OnlineCourse.h.in ${CMAKE_BINARY_DIR}/generated/OnlineCourse.h @ONLY)
