@@ -18,6 +18,7 @@
 #include "game/racer/PlayerSlidingState.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
+#include "game/racer/RacerRiseLimit.h"
 #include "game/racer/RacerUnstick.h"
 #include "game/racer/RaycastObservor.h"
 #include "game/racer/RunnerMarker.h"
@@ -36,6 +37,7 @@ void registerRacerTypes() {
     components.add<PlayerControl>("PlayerControl");
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
+    components.add<RacerRiseLimit>("RacerRiseLimit");
     components.add<RacerUnstick>("RacerUnstick");
     components.add<RaycastObservor>("RaycastObservor");
     components.add<RunnerMarker>("RunnerMarker");

@@ -166,6 +166,35 @@ TEST(CourseBuilder, OneFloorColliderRunsFromHoleToHole) {
     EXPECT_DOUBLE_EQ(floors[1].first, 6 + 56 + 6);     // past the hole, on to the platform
 }
 
+// Every kind of hole carries the track's rails across it, so a racer drifting wide in the air meets
+// no rail's end face head on; the rails are on the layer the sensors do not see.
+TEST(CourseBuilder, TheRailsRunOnOverEveryHole) {
+    for (const char* hole : {R"({"type": "gap", "length": 9})", R"({"type": "sideWalls", "length": 9})",
+                             R"({"type": "jumpPad", "gap": 9})"}) {
+        json d = description(1);
+        d["segments"] = json::array({json{{"type", "run"}, {"length", 30}}, json::parse(hole)});
+        course::ojson scene;
+        std::string error;
+        ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << hole << ": " << error;
+        double gapZ = -1;
+        std::vector<course::ojson> rails;
+        for (const auto& o : scene["objects"])
+            walk(o, [&](const course::ojson& x) {
+                if (x.value("template", "") == "templates/course/Gap") gapZ = x["position"][2].get<double>();
+                if (x.value("name", "") == "Hole Rails") rails.push_back(x);
+            });
+        ASSERT_EQ(rails.size(), 1u) << hole;
+        EXPECT_DOUBLE_EQ(rails[0]["position"][2].get<double>(), gapZ) << hole;
+        ASSERT_EQ(rails[0]["children"].size(), 2u) << hole;
+        for (const auto& rail : rails[0]["children"]) {
+            EXPECT_EQ(rail["layer"], 2) << hole;
+            EXPECT_DOUBLE_EQ(std::fabs(rail["position"][0].get<double>()), 3.5) << hole;
+            EXPECT_DOUBLE_EQ(rail["components"][0]["size"][2].get<double>(), 9) << hole;
+            EXPECT_GE(rail["components"][0]["size"][1].get<double>(), 13) << hole << ": above a pad's throw";
+        }
+    }
+}
+
 TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
     const json good = description(2);
     struct Case {

@@ -76,14 +76,14 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
         EXPECT_GE(report["onScreen"].get<double>(), 0.95) << "level " << level << " seed " << seed;
         EXPECT_EQ(players, 1) << r.out;
         EXPECT_EQ(report["pilot"], "expert");
-        // The moves whose obstacles stand in the level were made: the bars of levels 6 to 9 are slid
-        // under (in 10 the racer still meets them in the air after a wall leap).
+        // The moves whose obstacles stand in the level were made: the bars of levels 6 to 10 are slid
+        // under, the racer landed from its last wall leap well before them.
         const json& states = report["states"]["Player"];
         auto entered = [&](const char* state) {
             return std::find(states.begin(), states.end(), state) != states.end();
         };
         EXPECT_TRUE(entered("PlayerRunningState")) << r.out;
-        if (level >= 6 && level <= 9) {
+        if (level >= 6) {
             EXPECT_TRUE(entered("PlayerSlidingDownState")) << "level " << level << ": " << states;
         }
         EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
