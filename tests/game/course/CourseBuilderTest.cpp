@@ -113,6 +113,25 @@ TEST(CourseBuilder, TheSceneHoldsTheLevelsParts) {
         EXPECT_TRUE(templates.count(t)) << t;
 }
 
+// The pace is the difficulty's finest knob: a step of 1e-4 a frame already decides a race, so the
+// scene keeps it to the millionth.
+TEST(CourseBuilder, EachRacersPaceKeepsItsFineDigits) {
+    json d = description(1);
+    d["pace"] = json{{"player", 0.001164}, {"bots", 0.000905}};
+    course::ojson scene;
+    std::string error;
+    ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << error;
+    int racers = 0;
+    for (const auto& o : scene["objects"])
+        for (const auto& override : o.value("overrides", course::ojson::array()))
+            if (override.value("type", "") == "PlayerSpeedAdjust") {
+                ++racers;
+                const double expected = o.value("tag", "") == "Player" ? 0.001164 : 0.000905;
+                EXPECT_DOUBLE_EQ(override["fields"]["speedInc"].get<double>(), expected) << o["name"];
+            }
+    EXPECT_EQ(racers, 6);
+}
+
 TEST(CourseBuilder, RacersStartClearOfEachOtherAndOfTheCurbs) {
     constexpr double kRacerWidth = 1.2;  // the racer templates' capsule
     for (int bots : {0, 5, 11}) {
