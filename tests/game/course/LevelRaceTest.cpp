@@ -67,6 +67,8 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
             if (racer["tag"] == "Bot" && racer["finished"].get<bool>()) ++bots;
             if (racer["finished"].get<bool>()) places.push_back(racer["finalPlace"].get<int>());
             EXPECT_GE(racer["maxHeight"].get<double>(), 0) << r.out;
+            // Nobody is flung: no racer rises much above a jump pad's arc (12.6 over the track).
+            EXPECT_LE(racer["maxHeight"].get<double>(), 14) << racer["name"] << " in level " << level;
             EXPECT_GE(racer["offTrackSeconds"].get<double>(), 0) << r.out;
         }
         // Every arrival has its own place, from 1 up without a gap, in the order of arrival.
@@ -86,7 +88,8 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
         if (level >= 6) {
             EXPECT_TRUE(entered("PlayerSlidingDownState")) << "level " << level << ": " << states;
         }
-        EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
+        // Every bot crosses the line within the half minute after the end: none is stranded.
+        EXPECT_EQ(bots, 5) << "level " << level << " seed " << seed << ": " << r.out;
         // The enemies beside the track are knocked down by a racer passing on their side; the expert
         // misses at most one, passed in the air after a wall leap.
         if (level > 1) {
