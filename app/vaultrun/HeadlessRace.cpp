@@ -90,7 +90,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
             error = "level '" + level + "' has no racer tagged \"Player\" to steer";
             return false;
         }
-        if (options.pilot == HeadlessRaceOptions::Pilot::Bot) local->addComponent<RaceAutopilot>();
+        if (options.pilot == HeadlessRaceOptions::Pilot::Bot) local->addComponent<RaceAutopilot>()->drawLikeABot();
     }
     RaceStates states;
 

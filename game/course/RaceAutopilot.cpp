@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerControl.h"
@@ -9,7 +10,13 @@
 
 void RaceAutopilot::describe(engine::Fields& f) {
     f.field("sensorTemplate", sensorTemplate).field("referenceMovingSpeed", referenceMovingSpeed);
+    f.field("priorityDirection", priorityDirection).field("steeringFactor", steeringFactor);
     f.property("botHorMove", [this] { return engine::json(botHorMove_); });
+}
+
+void RaceAutopilot::drawLikeABot() {
+    priorityDirection = engine::Random::range(0, 2) == 1 ? 1 : -1;
+    steeringFactor = engine::Random::range(0.5f, 1.4f);
 }
 
 void RaceAutopilot::onStart() {
@@ -57,6 +64,8 @@ engine::Routine RaceAutopilot::steering() {
     while (PlayerControl* control = control_.get()) {
         AIMoving::SteeringState state;
         state.horMove = botHorMove_;
+        state.priorityDirection = priorityDirection;
+        state.randomHorMovSpeed = steeringFactor;
         // The finish approach holds the racer itself; a bot holds its command at 0 there.
         state.directToFinish = control->rotatingTowardsFinish();
         std::optional<AIMoving::SteeringStep> step = AIMoving::steer(state, read);

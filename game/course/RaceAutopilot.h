@@ -11,13 +11,20 @@ class RaycastObservor;
 
 // Steers a racer by the bots' steering rules instead of a finger (headless races, attract mode): it
 // puts a bot's sensor set under the racer and runs the bots' steering loop, with priority side 1 and
-// steering factor 1, writing the racer's horMove. The value is scaled by referenceMovingSpeed /
+// steering factor 1 unless drawn as a bot draws them, writing the racer's horMove. The value is scaled by referenceMovingSpeed /
 // movingSpeed so that the racer moves sideways exactly as fast as a bot with the same command would.
 class RaceAutopilot : public engine::Component {
 public:
     engine::TemplateRef sensorTemplate{"templates/BotSensors"};
     // The bots' movingSpeed; 0: taken from the first racer tagged "Bot" on start (else no scaling).
     float referenceMovingSpeed = 0;
+    // The side tried first over a gap (1: the right) and the factor every steering target is scaled by.
+    int priorityDirection = 1;
+    float steeringFactor = 1;
+
+    // Both drawn from the game's random numbers as a bot draws them at its creation: each seed races
+    // a bot of its own, with its own line.
+    void drawLikeABot();
 
     // The last command in the bots' units, before scaling.
     float botHorMove() const { return botHorMove_; }

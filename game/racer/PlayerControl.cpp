@@ -12,6 +12,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -70,6 +71,9 @@ void PlayerControl::describe(engine::Fields& f) {
 
 void PlayerControl::onStart() {
     rb = getComponent<engine::RigidBody>();
+    // Racers run through one another. Bunched at a wall, one racer's finish climb (a kinematic lift)
+    // would sweep the racer standing above it up at thirty units a second and off the course.
+    engine::Physics::ignoreLayerCollision(sceneObject().layer(), sceneObject().layer());
     ShowSkin();
     // Until a skin is shown, the template's placeholder character animates the racer.
     if (!anim && skinParent && skinParent->childCount() > 0)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/tween/Tween.h"
 #include "game/racer/RaycastObservor.h"
 
@@ -25,8 +26,11 @@ void PlayerJumpState::onStateUpdate(engine::Animator& animator, const engine::An
     if (control->rayObstacleMedium) animator.setBool("ObstacleMedium", control->rayObstacleMedium->Hitted());
     if (control->rayGround) animator.setBool("Jump", !control->rayGround->Hitted());
     engine::vec3 pos = control->transform().position();
-    // Pushed backwards: at most one stuck report a second.
-    if (lastPos.z > pos.z && engine::Time::time() - stuckTime > 1.0f) {
+    // Pushed backwards: at most one stuck report a second. A racer held still by a revive has been
+    // put back behind its take-off, not pushed: a forced climb there would lift it off into the air.
+    const bool heldByRevive =
+        control->rb && control->rb->constraints() == engine::RigidBodyConstraints::FreezeAll;
+    if (!heldByRevive && lastPos.z > pos.z && engine::Time::time() - stuckTime > 1.0f) {
         stuckTime = engine::Time::time();
         control->TriggerCollider();
     }

@@ -19,6 +19,7 @@
 #include "game/racer/PlayerSlidingState.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/PlayerUpdateStates.h"
+#include "game/racer/RacerRiseLimit.h"
 #include "game/racer/RacerSoundState.h"
 #include "game/racer/RacerSounds.h"
 #include "game/racer/RacerUnstick.h"
@@ -39,6 +40,7 @@ void registerRacerTypes() {
     components.add<PlayerControl>("PlayerControl");
     components.add<PlayerSpeedAdjust>("PlayerSpeedAdjust");
     components.add<PlayerUpdateStates>("PlayerUpdateStates");
+    components.add<RacerRiseLimit>("RacerRiseLimit");
     components.add<RacerSounds>("RacerSounds");
     components.add<RacerUnstick>("RacerUnstick");
     components.add<RaycastObservor>("RaycastObservor");

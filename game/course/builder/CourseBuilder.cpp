@@ -1,6 +1,7 @@
 #include "game/course/builder/CourseBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/course/builder/CourseWriter.h"
 
@@ -126,7 +127,8 @@ ojson cameras(const Palette& p, bool online) {
 // 0.02 s.
 ojson pace(double speedInc) {
     ojson p = component("PlayerSpeedAdjust");
-    p["fields"]["speedInc"] = num(speedInc);
+    // Finer than other numbers: a step of 1e-4 a frame is a third of the speed again after a minute.
+    p["fields"]["speedInc"] = std::round(speedInc * 1e7) / 1e7;
     return p;
 }
 

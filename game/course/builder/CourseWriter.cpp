@@ -16,6 +16,9 @@ constexpr double kBoosterLead = 24;
 // Beside the curb (its outer face is at 3.7) with a hand's breadth between.
 constexpr double kLookoutX = 5.1;
 constexpr double kTrackZone = CourseBuilder::kTrackWidth;
+// As the track template's rails: on the curbs, invisible to the sensors, higher than a jump pad throws.
+constexpr double kRailX = 3.5;
+constexpr double kRailHeight = 16;
 
 ojson component(const std::string& type) {
     return ojson{{"type", type}};
@@ -225,10 +228,33 @@ bool CourseWriter::hole(double length, std::string& error) {
     far["position"] = vec(0, 0, length);
     g["overrides"] = ojson::array({far});
     course_.push_back(std::move(g));
+    course_.push_back(holeRails(length));
     z_ += length;
     runSinceHole_ = 0;
     runSinceLeap_ = 0;
     return true;
+}
+
+// The track's rails go on over a hole: a racer drifting wide in the air would otherwise meet the end
+// face of the next rail head on, be thrown back and climb it.
+ojson CourseWriter::holeRails(double length) const {
+    ojson rails;
+    rails["name"] = "Hole Rails";
+    rails["position"] = vec(0, 0, z_);
+    ojson sides = ojson::array();
+    for (const char* side : {"L", "R"}) {
+        ojson rail;
+        rail["name"] = std::string("Rail ") + side;
+        rail["layer"] = 2;
+        rail["position"] = vec(side[0] == 'L' ? -kRailX : kRailX, kRailHeight / 2, length / 2);
+        ojson box = component("BoxCollider");
+        box["size"] = vec(0.4, kRailHeight, length);
+        box["friction"] = 0;
+        rail["components"] = ojson::array({box});
+        sides.push_back(std::move(rail));
+    }
+    rails["children"] = std::move(sides);
+    return rails;
 }
 
 const std::pair<const char*, CourseWriter::Segment> CourseWriter::kSegments[] = {

@@ -55,6 +55,7 @@ public:
     bool segment(const nlohmann::json& s, std::string& error);
 
 private:
+    ojson holeRails(double length) const;
     bool run(const nlohmann::json& s, std::string& error);
     bool vault(const nlohmann::json& s, std::string& error);
     bool slide(const nlohmann::json& s, std::string& error);

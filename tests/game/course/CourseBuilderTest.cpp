@@ -113,6 +113,25 @@ TEST(CourseBuilder, TheSceneHoldsTheLevelsParts) {
         EXPECT_TRUE(templates.count(t)) << t;
 }
 
+// The pace is the difficulty's finest knob: a step of 1e-4 a frame already decides a race, so the
+// scene keeps it to the millionth.
+TEST(CourseBuilder, EachRacersPaceKeepsItsFineDigits) {
+    json d = description(1);
+    d["pace"] = json{{"player", 0.001164}, {"bots", 0.000905}};
+    course::ojson scene;
+    std::string error;
+    ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << error;
+    int racers = 0;
+    for (const auto& o : scene["objects"])
+        for (const auto& override : o.value("overrides", course::ojson::array()))
+            if (override.value("type", "") == "PlayerSpeedAdjust") {
+                ++racers;
+                const double expected = o.value("tag", "") == "Player" ? 0.001164 : 0.000905;
+                EXPECT_DOUBLE_EQ(override["fields"]["speedInc"].get<double>(), expected) << o["name"];
+            }
+    EXPECT_EQ(racers, 6);
+}
+
 TEST(CourseBuilder, RacersStartClearOfEachOtherAndOfTheCurbs) {
     constexpr double kRacerWidth = 1.2;  // the racer templates' capsule
     for (int bots : {0, 5, 11}) {
@@ -164,6 +183,35 @@ TEST(CourseBuilder, OneFloorColliderRunsFromHoleToHole) {
     EXPECT_DOUBLE_EQ(floors[0].first, 6);              // the start deck's end
     EXPECT_DOUBLE_EQ(floors[0].second, 30 + 10 + 16);  // run and vault, up to the hole
     EXPECT_DOUBLE_EQ(floors[1].first, 6 + 56 + 6);     // past the hole, on to the platform
+}
+
+// Every kind of hole carries the track's rails across it, so a racer drifting wide in the air meets
+// no rail's end face head on; the rails are on the layer the sensors do not see.
+TEST(CourseBuilder, TheRailsRunOnOverEveryHole) {
+    for (const char* hole : {R"({"type": "gap", "length": 9})", R"({"type": "sideWalls", "length": 9})",
+                             R"({"type": "jumpPad", "gap": 9})"}) {
+        json d = description(1);
+        d["segments"] = json::array({json{{"type", "run"}, {"length", 30}}, json::parse(hole)});
+        course::ojson scene;
+        std::string error;
+        ASSERT_TRUE(CourseBuilder::build(d, scene, error)) << hole << ": " << error;
+        double gapZ = -1;
+        std::vector<course::ojson> rails;
+        for (const auto& o : scene["objects"])
+            walk(o, [&](const course::ojson& x) {
+                if (x.value("template", "") == "templates/course/Gap") gapZ = x["position"][2].get<double>();
+                if (x.value("name", "") == "Hole Rails") rails.push_back(x);
+            });
+        ASSERT_EQ(rails.size(), 1u) << hole;
+        EXPECT_DOUBLE_EQ(rails[0]["position"][2].get<double>(), gapZ) << hole;
+        ASSERT_EQ(rails[0]["children"].size(), 2u) << hole;
+        for (const auto& rail : rails[0]["children"]) {
+            EXPECT_EQ(rail["layer"], 2) << hole;
+            EXPECT_DOUBLE_EQ(std::fabs(rail["position"][0].get<double>()), 3.5) << hole;
+            EXPECT_DOUBLE_EQ(rail["components"][0]["size"][2].get<double>(), 9) << hole;
+            EXPECT_GE(rail["components"][0]["size"][1].get<double>(), 13) << hole << ": above a pad's throw";
+        }
+    }
 }
 
 TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {

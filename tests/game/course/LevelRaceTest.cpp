@@ -67,6 +67,8 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
             if (racer["tag"] == "Bot" && racer["finished"].get<bool>()) ++bots;
             if (racer["finished"].get<bool>()) places.push_back(racer["finalPlace"].get<int>());
             EXPECT_GE(racer["maxHeight"].get<double>(), 0) << r.out;
+            // Nobody is flung: no racer rises much above a jump pad's arc (12.6 over the track).
+            EXPECT_LE(racer["maxHeight"].get<double>(), 14) << racer["name"] << " in level " << level;
             EXPECT_GE(racer["offTrackSeconds"].get<double>(), 0) << r.out;
         }
         // Every arrival has its own place, from 1 up without a gap, in the order of arrival.
@@ -76,17 +78,18 @@ TEST_P(LevelRace, FinishedWithBotsAcrossTheLine) {
         EXPECT_GE(report["onScreen"].get<double>(), 0.95) << "level " << level << " seed " << seed;
         EXPECT_EQ(players, 1) << r.out;
         EXPECT_EQ(report["pilot"], "expert");
-        // The moves whose obstacles stand in the level were made: the bars of levels 6 to 9 are slid
-        // under (in 10 the racer still meets them in the air after a wall leap).
+        // The moves whose obstacles stand in the level were made: the bars of levels 6 to 10 are slid
+        // under, the racer landed from its last wall leap well before them.
         const json& states = report["states"]["Player"];
         auto entered = [&](const char* state) {
             return std::find(states.begin(), states.end(), state) != states.end();
         };
         EXPECT_TRUE(entered("PlayerRunningState")) << r.out;
-        if (level >= 6 && level <= 9) {
+        if (level >= 6) {
             EXPECT_TRUE(entered("PlayerSlidingDownState")) << "level " << level << ": " << states;
         }
-        EXPECT_GE(bots, 3) << "level " << level << " seed " << seed << ": " << r.out;
+        // Every bot crosses the line within the half minute after the end: none is stranded.
+        EXPECT_EQ(bots, 5) << "level " << level << " seed " << seed << ": " << r.out;
         // The enemies beside the track are knocked down by a racer passing on their side; the expert
         // misses at most one, passed in the air after a wall leap.
         if (level > 1) {

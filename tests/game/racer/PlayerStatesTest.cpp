@@ -101,6 +101,28 @@ TEST(PlayerStates, JumpReportsBeingStuckAtMostOnceASecond) {
     EXPECT_EQ(reports, 2);  // after 1 s and after 2 s
 }
 
+// A revive puts the racer far back along the course in mid-jump; that is no push backwards, and a
+// forced climb there would end in a finish climb that lifts the racer high into the air.
+TEST(PlayerStates, ARevivesPutBackIsNoStuckReport) {
+    StateRig r(false, vec3(0, 20, 80));
+    r.racer->rb->setUseGravity(false);
+    r.racer->CreateRevivePos();
+    r.racer->revivePos->transform().setPosition({0, 0, 60});
+    PlayerJumpState s;
+    r.racer->jumping = true;
+    s.onStateEnter(*r.anim, kInfo, 0);
+    r.w.frames(70);  // past the one second between stuck reports
+    r.racer->Revive();
+    bool stuck = false;
+    for (int frame = 0; frame < 50; ++frame) {  // the hang
+        s.onStateUpdate(*r.anim, kInfo, 0);
+        r.w.frames(1);
+        stuck = stuck || r.racer->isStuck;
+    }
+    EXPECT_LT(r.racer->transform().position().z, 60.0f) << "put back behind where it took off";
+    EXPECT_FALSE(stuck);
+}
+
 TEST(PlayerStates, JumpOverVaultsAndRestoresTheCapsule) {
     StateRig r;
     PlayerJumpOverState s;
