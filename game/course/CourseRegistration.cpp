@@ -6,6 +6,7 @@
 #include "game/course/FinishLineSc.h"
 #include "game/course/GameOver.h"
 #include "game/course/GlassSc.h"
+#include "game/course/MovingObstacleSc.h"
 #include "game/course/NearFinishSc.h"
 #include "game/course/RaceAutopilot.h"
 
@@ -16,6 +17,7 @@ void registerCourseTypes() {
     components.add<FinishLineSc>("FinishLineSc");
     components.add<GameOver>("GameOver");
     components.add<GlassSc>("GlassSc");
+    components.add<MovingObstacleSc>("MovingObstacleSc");
     components.add<NearFinishSc>("NearFinishSc");
     components.add<RaceAutopilot>("RaceAutopilot");
 }
