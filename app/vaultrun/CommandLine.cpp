@@ -343,8 +343,10 @@ Everywhere:
   --data-dir DIR          where saved progress lives (default: $XDG_DATA_HOME/vaultrun,
                           else ~/.local/share/vaultrun)
   --seed S                seed of the random numbers (default 12345); same seed, same run
-  --check-content         load every scene and template of the content folder, list each fault with
-                          its file and place; exit 1 when there are faults (takes only --content-dir)
+  --check-content         load every scene and template of the content folder and build every course
+                          description (courses/), list each fault with its file and place (a scene
+                          its description no longer builds among them); exit 1 when there are
+                          faults (takes only --content-dir)
   --help, -h              this text
 
 Output of a headless run:

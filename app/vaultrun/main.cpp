@@ -20,6 +20,7 @@
 #include "engine/platform/ScenarioRunner.h"
 #include "engine/render/WindowOptions.h"
 #include "game/GameRegistration.h"
+#include "game/course/builder/CourseSet.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -32,6 +33,15 @@ int fail(int code, const std::string& reason) {
 
 std::string contentDirOf(const CommandLine& cl) {
     return cl.contentDir.empty() ? engine::defaultContentDir() : cl.contentDir;
+}
+
+// The engine's check of scenes and templates, and the course descriptions with the scenes they build.
+int checkContent(const std::string& contentDir) {
+    std::vector<std::string> faults = engine::contentFaults(contentDir);
+    for (auto& f : course::CourseSet(contentDir).faults()) faults.push_back(std::move(f));
+    for (const auto& f : faults) std::cout << f << "\n";
+    if (faults.empty()) std::cout << "content ok: " << contentDir << "\n";
+    return faults.empty() ? 0 : 1;
 }
 
 int runWindow(const CommandLine& cl) {
@@ -202,7 +212,7 @@ int run(int argc, char** argv) {
 
     switch (cl.mode) {
         case CommandLine::Mode::CheckContent:
-            return engine::checkContent(contentDirOf(cl), std::cout);
+            return checkContent(contentDirOf(cl));
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Screenshot:
             return runWindow(cl);

@@ -12,6 +12,7 @@
 #include "game/raceflow/IgnoreUiRaycastWhenInactive.h"
 #include "game/raceflow/KeyButton.h"
 #include "game/raceflow/LevelController.h"
+#include "game/raceflow/LevelMapScroll.h"
 #include "game/raceflow/LevelRedirect.h"
 #include "game/raceflow/LevelUnitIdentify.h"
 #include "game/raceflow/MyPlayer.h"
@@ -38,6 +39,7 @@ void registerRaceflowTypes() {
     components.add<HomeMenu>("HomeMenu");
     components.add<IgnoreUiRaycastWhenInactive>("IgnoreUiRaycastWhenInactive");
     components.add<LevelController>("LevelController");
+    components.add<LevelMapScroll>("LevelMapScroll");
     components.add<LevelRedirect>("LevelRedirect");
     components.add<LevelUnitIdentify>("LevelUnitIdentify");
     components.add<MyPlayer>("MyPlayer");
