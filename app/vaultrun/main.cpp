@@ -124,6 +124,7 @@ std::string raceTable(const nlohmann::ordered_json& r) {
 int runRace(const CommandLine& cl) {
     HeadlessRaceOptions options;
     options.level = cl.level;
+    options.endless = cl.endless;
     options.seed = cl.seed.value_or(options.seed);
     options.pilot = cl.pilot == CommandLine::Pilot::Bot      ? HeadlessRaceOptions::Pilot::Bot
                     : cl.pilot == CommandLine::Pilot::Expert ? HeadlessRaceOptions::Pilot::Expert

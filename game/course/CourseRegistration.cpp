@@ -3,6 +3,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/course/BoosterSc.h"
 #include "game/course/BuffJump.h"
+#include "game/course/CrateSc.h"
+#include "game/course/EndlessLauncher.h"
+#include "game/course/EndlessRun.h"
 #include "game/course/FinishLineSc.h"
 #include "game/course/GameOver.h"
 #include "game/course/GlassSc.h"
@@ -14,6 +17,9 @@ void registerCourseTypes() {
     auto& components = ::engine::ComponentRegistry::global();
     components.add<BoosterSc>("BoosterSc");
     components.add<BuffJump>("BuffJump");
+    components.add<CrateSc>("CrateSc");
+    components.add<EndlessLauncher>("EndlessLauncher");
+    components.add<EndlessRun>("EndlessRun");
     components.add<FinishLineSc>("FinishLineSc");
     components.add<GameOver>("GameOver");
     components.add<GlassSc>("GlassSc");

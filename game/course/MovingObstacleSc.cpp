@@ -83,6 +83,7 @@ void MovingObstacleSc::onCollisionEnter(const engine::Collision& collision) {
     else
         last->at = clock_;
     if (PlayerSpeedAdjust* speed = racer->speedComponent())
-        speed->AdjustSpeed(std::max(speed->speedAdjust * speedKept, 0.1f));
+        // Never below the base speed: a racer caught again and again would otherwise come to a stop.
+        speed->AdjustSpeed(std::max(speed->speedAdjust * speedKept, std::min(speed->speedAdjust, 1.0f)));
     if (auto* label = other.getComponent<HandleClassement>()) label->PlayHitCanvasAnim();
 }

@@ -10,9 +10,9 @@
 // The clock is the race's: it runs in physics steps from the race start (from the scene's start where
 // there is no race), so a race on the same course shows the same motion at the same moment whatever
 // the frame rate. Racers standing on it ride
-// along (the physics carries them); one it runs into is shoved aside by the body itself and, when
-// `hitsRacers` is set, keeps only `speedKept` of its speed factor and shows its hit label, once per
-// racer every `hitCooldown` seconds.
+// along when its body carries riders (a floor); one it runs into is shoved aside by the body itself and, when
+// `hitsRacers` is set, keeps only `speedKept` of its speed factor (never less than the base factor 1) and
+// shows its hit label, once per racer every `hitCooldown` seconds.
 class MovingObstacleSc : public engine::Component {
 public:
     std::string motion = "spin";  // "spin", "swing" or "slide"
@@ -21,7 +21,7 @@ public:
     float period = 4;             // seconds
     float phase = 0;              // fraction of a period at the race start
     bool hitsRacers = false;
-    float speedKept = 0.7f;
+    float speedKept = 0.8f;
     float hitCooldown = 1;
 
     // Seconds of race clock so far.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/Entries.h"
 #include "engine/physics/detail/WorldImpl.h"
 
@@ -24,7 +25,7 @@ void KinematicCarry::remember(WorldImpl& world) {
     btCollisionObjectArray& objects = world.world().getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         const BodyEntry* b = bodyOf(objects[i]);
-        if (!b || b->dead || !b->inWorld || !b->kinematic) continue;
+        if (!b || b->dead || !b->inWorld || !b->kinematic || !b->body->carriesRiders()) continue;
         const auto* rb = static_cast<const btRigidBody*>(objects[i]);
         // The step saves the pose pushed before it (its end) over the one it started from.
         const btTransform& from = rb->getInterpolationWorldTransform();

@@ -166,12 +166,17 @@ std::vector<ojson> flora(const std::string& kind, double size) {
     if (kind == "vent")
         return {meshPart("Cone", "Cylinder", "Basalt", vec(0, 0.6, 0), vec(size * 0.7, 0.6, size * 0.7)),
                 meshPart("Glow", "Sphere", "Lava", vec(0, 1.25, 0), vec(size * 0.45, 0.3, size * 0.45))};
-    if (kind == "lamp")
+    if (kind == "lamp") {
+        // The halo is a flat glow that keeps facing the camera.
+        ojson halo = meshPart("Halo", "Quad", "LampGlow", vec(0, 3.4, 0), vec(2.6, 2.6, 2.6));
+        halo["components"].push_back(component("LookAtTarget"));
         return {meshPart("Post", "Cylinder", "Dark", vec(0, 1.6, 0), vec(0.2, 1.6, 0.2)),
-                meshPart("Lamp", "Sphere", "Lamp", vec(0, 3.4, 0), vec(0.8, 0.8, 0.8))};
+                meshPart("Lamp", "Sphere", "Lamp", vec(0, 3.4, 0), vec(0.8, 0.8, 0.8)), std::move(halo)};
+    }
     if (kind == "cactus")
-        return {meshPart("Stem", "Cylinder", "Cactus", vec(0, size * 0.8, 0), vec(0.6, size * 0.8, 0.6)),
-                meshPart("Arm", "Cylinder", "Cactus", vec(0.55, size * 0.9, 0), vec(0.35, size * 0.35, 0.35))};
+        return {
+            meshPart("Stem", "Cylinder", "Cactus", vec(0, size * 0.8, 0), vec(0.6, size * 0.8, 0.6)),
+            meshPart("Arm", "Cylinder", "Cactus", vec(0.55, size * 0.9, 0), vec(0.35, size * 0.35, 0.35))};
     return {meshPart("Trunk", "Cylinder", "Dark", vec(0, 0.9, 0), vec(0.35, 0.8, 0.35)),
             meshPart("Crown", "Sphere", "Green", vec(0, 1.6 + size / 2, 0), vec(size, size, size))};
 }
@@ -203,8 +208,8 @@ void scenery(CourseWriter& w, double end) {
             island["name"] = "Island " + std::to_string(n++);
             island["position"] = vec(x, top, z + w.random() * 10);
             ojson kids = ojson::array();
-            kids.push_back(
-                meshPart("Rock", "Cylinder", material, vec(0, -height / 2, 0), vec(width, height / 2, width)));
+            kids.push_back(meshPart("Rock", "Cylinder", material, vec(0, -height / 2, 0),
+                                    vec(width, height / 2, width)));
             kids.push_back(
                 meshPart("Grass", "Cylinder", p.ground, vec(0, 0.05, 0), vec(width + 0.3, 0.1, width + 0.3)));
             if (w.random() < 0.6) {
@@ -290,9 +295,13 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error, int l
     bool online;
     if (!boolParam(d, "online", false, online, error)) return false;
     std::string name = sceneName(level);
-    if (online) {
-        if (!d.contains("scene") || !d["scene"].is_string() || d["scene"].get<std::string>().empty()) {
-            error = "an online course needs \"scene\", the name of its scene";
+    if (online && !d.contains("scene")) {
+        error = "an online course needs \"scene\", the name of its scene";
+        return false;
+    }
+    if (d.contains("scene")) {
+        if (!d["scene"].is_string() || d["scene"].get<std::string>().empty()) {
+            error = "\"scene\" must be a scene name";
             return false;
         }
         name = d["scene"].get<std::string>();

@@ -25,7 +25,7 @@ using ojson = nlohmann::ordered_json;
 //     "online": false,                 a race of two through the room service: no racers in the
 //                                      scene but two start places ("Spawn 1", "Spawn 2", ids 10, 11);
 //                                      the level's screens get id 2
-//     "scene": "New Level Multi",      an online course's scene name (required online)
+//     "scene": "New Level Multi",      the scene's name when it is not "Level_N" (required online)
 //     "uiOverrides": [ ... ],          overrides added to the level's screens, as they stand
 //     "extraObjects": [ ... ]          scene objects added at the end, as they stand
 //   }
@@ -61,6 +61,8 @@ using ojson = nlohmann::ordered_json;
 //   pushWalls count [2], spacing [14], period [2.5], reach [2.4]   blocks ramming in from either side by
 //                                               turns, reach into the track
 //   spinningDiscs count [2], period [8]         a hole crossed on overlapping turning discs
+//   crates    rows [2], spacing [10]            rows of crates the racers smash through (a lane clear
+//                                               in each row)
 // A hole (gap, sideWalls, jumpPad, movingPlatforms, spinningDiscs) needs at least 30 units of track right before it, so that a
 // racer revived behind its take-off point lands on track. An enemy stands at least 40 units of track past
 // a hole or a climb: a fast racer leaves them in a leap too high over it to attack.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/course/builder/MovingSegments.h"
+#include "game/course/builder/SegmentWriters.h"
 
 namespace course {
 
@@ -321,8 +321,8 @@ bool CourseWriter::segment(const json& s, std::string& error) {
     bool ok = false;
     if (kind != std::end(kSegments))
         ok = (this->*kind->second)(s, error);
-    else if (SegmentWriter moving = movingSegment(type))
-        ok = moving(*this, s, error);
+    else if (SegmentWriter writer = segmentWriter(type))
+        ok = writer(*this, s, error);
     else
         error = "unknown segment type \"" + type + "\"";
     ++segmentCount_;

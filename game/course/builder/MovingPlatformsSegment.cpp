@@ -1,4 +1,4 @@
-#include "game/course/builder/MovingSegments.h"
+#include "game/course/builder/SegmentWriters.h"
 
 namespace course {
 
@@ -23,7 +23,7 @@ bool movingPlatformsSegment(CourseWriter& w, const nlohmann::json& s, std::strin
             meshPart("Deck", "Cube", colour, vec(0, -0.4, 0), vec(width, 0.8, length - 0.1), true));
         parts.push_back(meshPart("Edge", "Cube", "White", vec(0, 0.005, -length / 2 + 0.3),
                                  vec(width, 0.02, 0.4), false));
-        Motion m{"slide", {1, 0, 0}, travel, period, phase + 0.5 * i, false};
+        Motion m{"slide", {1, 0, 0}, travel, period, phase + 0.5 * i, false, true};
         w.course().push_back(
             movingBody("Moving Platform", vec(0, 0, start + length * (i + 0.5)), m, std::move(parts)));
     }

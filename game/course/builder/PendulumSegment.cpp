@@ -1,4 +1,4 @@
-#include "game/course/builder/MovingSegments.h"
+#include "game/course/builder/SegmentWriters.h"
 
 namespace course {
 
@@ -28,8 +28,13 @@ bool pendulumSegment(CourseWriter& w, const nlohmann::json& s, std::string& erro
         w.course().push_back(std::move(gantry));
         ojson parts = ojson::array();
         parts.push_back(meshPart("Rod", "Cylinder", "Dark", vec(0, -3, 0), vec(0.18, 3, 0.18), false));
-        parts.push_back(
-            meshPart("Weight", "Sphere", w.nextObstacleColour(), vec(0, -6.6, 0), vec(1.8, 1.8, 1.8), true));
+        // The weight wobbles like jelly at each turn of its swing.
+        ojson weight =
+            meshPart("Weight", "Sphere", w.nextObstacleColour(), vec(0, -6.6, 0), vec(1.8, 1.8, 1.8), true);
+        ojson jelly{{"type", "JellyMesh"}};
+        jelly["Intensity"] = num(0.35);
+        weight["components"].push_back(std::move(jelly));
+        parts.push_back(std::move(weight));
         Motion m{"swing", {0, 0, 1}, swing, period, first + 0.25 * i, true};
         w.course().push_back(movingBody("Pendulum", vec(0, kPivot, at), m, std::move(parts)));
     }

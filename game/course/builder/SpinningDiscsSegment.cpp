@@ -1,4 +1,4 @@
-#include "game/course/builder/MovingSegments.h"
+#include "game/course/builder/SegmentWriters.h"
 
 namespace course {
 
@@ -20,7 +20,7 @@ bool spinningDiscsSegment(CourseWriter& w, const nlohmann::json& s, std::string&
             discPart("Disc", i % 2 ? "White" : w.nextObstacleColour(), kRadius, 0.6, i % 2 ? -0.06 : 0);
         parts.push_back(meshPart("Mark", "Cube", "Dark", vec(0, 0.01 - (i % 2) * 0.06, kRadius * 0.55),
                                  vec(0.5, 0.02, 1.4), false));
-        Motion m{"spin", {0, i % 2 ? -1.0 : 1.0, 0}, 0, period, phase + 0.37 * i, false};
+        Motion m{"spin", {0, i % 2 ? -1.0 : 1.0, 0}, 0, period, phase + 0.37 * i, false, true};
         w.course().push_back(
             movingBody("Spinning Disc", vec(0, 0, start + kRadius + i * kStep), m, std::move(parts)));
     }

@@ -1,4 +1,4 @@
-#include "game/course/builder/MovingSegments.h"
+#include "game/course/builder/SegmentWriters.h"
 
 namespace course {
 

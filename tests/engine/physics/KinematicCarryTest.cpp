@@ -1,5 +1,5 @@
 // Moving floors: a runner whose velocity is set every frame still rides a sliding platform and goes
-// round with a turning disc; one beside a moving block is not carried.
+// round with a turning disc; one beside a moving block, or on one that carries no riders, is not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,9 @@ protected:
     // A kinematic slab, 8 x 1 x 8, its top at y = 0.
     SceneObject* platform(const vec3& at) {
         SceneObject* o = box("Platform", at + vec3(0, -0.5f, 0), {8, 1, 8});
-        o->addComponent<RigidBody>()->setIsKinematic(true);
+        auto* rb = o->addComponent<RigidBody>();
+        rb->setIsKinematic(true);
+        rb->setCarriesRiders(true);
         return o;
     }
     // Game code keeps the runner's own sideways and forward speed at zero, as a steering racer would.
@@ -74,4 +76,16 @@ TEST_F(KinematicCarryTest, ABodyBesideAMovingBlockIsNotCarried) {
     host.runFrames(40);
     EXPECT_NEAR(r->transform().position().x, 0.0f, 0.02f);
     EXPECT_NEAR(r->transform().position().z, 0.0f, 0.02f);
+}
+
+TEST_F(KinematicCarryTest, AKinematicBodyThatCarriesNoRidersLeavesThemBehind) {
+    SceneObject* bar = platform({0, 0, 0});
+    bar->getComponent<RigidBody>()->setCarriesRiders(false);
+    SceneObject* r = runner("Runner", {0, 0.01f, 0});
+    host.setBeforeFrame([&](long long frame) {
+        bar->transform().setPosition({0.04f * static_cast<float>(std::max(frame - 10, 0LL)), -0.5f, 0});
+        holdStill(r);
+    });
+    host.runFrames(40);
+    EXPECT_NEAR(r->transform().position().x, 0.0f, 0.05f);
 }

@@ -135,11 +135,17 @@ TEST(CourseBuilder, MovingPiecesStartInTheirCycleByTheLevelsSeed) {
         for (const auto& o : scene["objects"])
             walk(o, [&](const course::ojson& x) {
                 if (!x.contains("components")) return;
-                bool kinematic = false;
+                bool kinematic = false, carries = false;
                 for (const auto& c : x["components"]) {
-                    if (c["type"] == "RigidBody") kinematic = c.value("isKinematic", false);
+                    if (c["type"] == "RigidBody") {
+                        kinematic = c.value("isKinematic", false);
+                        carries = c.value("carriesRiders", false);
+                    }
                     if (c["type"] == "MovingObstacleSc") {
                         EXPECT_TRUE(kinematic) << x["name"];
+                        // Only floors take racers along; a racer landing on a bar or a wall slides off.
+                        EXPECT_EQ(carries, x["name"] == "Moving Platform" || x["name"] == "Spinning Disc")
+                            << x["name"];
                         out.emplace_back(x["name"].get<std::string>(), c["phase"].get<double>());
                     }
                 }

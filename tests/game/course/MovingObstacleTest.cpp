@@ -21,6 +21,7 @@ protected:
         auto* body = o->addComponent<engine::RigidBody>();
         body->setIsKinematic(true);
         body->setUseGravity(false);
+        body->setCarriesRiders(true);
         engine::SceneObject* solid = runtime.createObject("Solid", &o->transform());
         solid->transform().setLocalPosition(offset);
         solid->addComponent<engine::BoxCollider>()->setSize(size);

@@ -1,6 +1,7 @@
 #pragma once
-// Internal to the course builder: the segment types whose pieces move by themselves (a
-// MovingObstacleSc on a kinematic body), one file each, and the helpers they share.
+// Internal to the course builder: the segment types written outside CourseWriter, one file each (the
+// moving pieces, each a MovingObstacleSc on a kinematic body, and the crates), and the helpers they
+// share.
 #include <string>
 #include <vector>
 
@@ -8,14 +9,15 @@
 
 namespace course {
 
-// The writer of a moving segment type; null for any other name.
-CourseWriter::SegmentWriter movingSegment(const std::string& type);
+// The writer of one of these segment types; null for any other name.
+CourseWriter::SegmentWriter segmentWriter(const std::string& type);
 
 bool sweeperSegment(CourseWriter& w, const nlohmann::json& s, std::string& error);
 bool pendulumSegment(CourseWriter& w, const nlohmann::json& s, std::string& error);
 bool movingPlatformsSegment(CourseWriter& w, const nlohmann::json& s, std::string& error);
 bool pushWallsSegment(CourseWriter& w, const nlohmann::json& s, std::string& error);
 bool spinningDiscsSegment(CourseWriter& w, const nlohmann::json& s, std::string& error);
+bool cratesSegment(CourseWriter& w, const nlohmann::json& s, std::string& error);
 
 // How one piece moves: the MovingObstacleSc fields.
 struct Motion {
@@ -25,6 +27,7 @@ struct Motion {
     double period = 4;
     double phase = 0;
     bool hitsRacers = false;
+    bool carriesRiders = false;  // a floor racers ride on
 };
 
 // A kinematic body at `position` that moves by `motion`, with `parts` as its children.

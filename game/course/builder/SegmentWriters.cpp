@@ -1,17 +1,18 @@
-#include "game/course/builder/MovingSegments.h"
+#include "game/course/builder/SegmentWriters.h"
 
 #include <cmath>
 #include <utility>
 
 namespace course {
 
-CourseWriter::SegmentWriter movingSegment(const std::string& type) {
+CourseWriter::SegmentWriter segmentWriter(const std::string& type) {
     static const std::pair<const char*, CourseWriter::SegmentWriter> kTypes[] = {
         {"sweeper", &sweeperSegment},
         {"pendulum", &pendulumSegment},
         {"movingPlatforms", &movingPlatformsSegment},
         {"pushWalls", &pushWallsSegment},
         {"spinningDiscs", &spinningDiscsSegment},
+        {"crates", &cratesSegment},
     };
     for (const auto& [name, writer] : kTypes)
         if (type == name) return writer;
@@ -25,6 +26,7 @@ ojson movingBody(const std::string& name, ojson position, const Motion& motion, 
     ojson body{{"type", "RigidBody"}};
     body["isKinematic"] = true;
     body["useGravity"] = false;
+    if (motion.carriesRiders) body["carriesRiders"] = true;
     ojson mover{{"type", "MovingObstacleSc"}};
     mover["motion"] = motion.kind;
     mover["axis"] = vec(motion.axis[0], motion.axis[1], motion.axis[2]);
