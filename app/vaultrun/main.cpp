@@ -104,10 +104,18 @@ int runHeadless(const CommandLine& cl) {
 // The race table of a report, for a reader: "Level 3, seed 7: victory in 48.21 s" and one line a racer.
 std::string raceTable(const nlohmann::ordered_json& r) {
     char line[160];
-    std::snprintf(
-        line, sizeof line, "Level %d, seed %llu: %s, final time %.2f s, %.2f game seconds, %lld frames\n",
-        r["level"].get<int>(), r["seed"].get<unsigned long long>(), r["result"].get<std::string>().c_str(),
-        r["finalTime"].get<double>(), r["gameTime"].get<double>(), r["frames"].get<long long>());
+    if (r.contains("distance"))
+        std::snprintf(line, sizeof line,
+                      "Endless run, seed %llu: %s at %d m (best %d m), %.2f game seconds, %lld frames\n",
+                      r["seed"].get<unsigned long long>(), r["result"].get<std::string>().c_str(),
+                      r["distance"].get<int>(), r["best"].get<int>(), r["gameTime"].get<double>(),
+                      r["frames"].get<long long>());
+    else
+        std::snprintf(line, sizeof line,
+                      "Level %d, seed %llu: %s, final time %.2f s, %.2f game seconds, %lld frames\n",
+                      r["level"].get<int>(), r["seed"].get<unsigned long long>(),
+                      r["result"].get<std::string>().c_str(), r["finalTime"].get<double>(),
+                      r["gameTime"].get<double>(), r["frames"].get<long long>());
     std::string out = line;
     for (const auto& racer : r["racers"]) {
         const bool finished = racer["finished"].get<bool>();

@@ -47,6 +47,8 @@ using ojson = nlohmann::ordered_json;
 //   jumpPad   gap [12], x [0], width [7.4]      a pad in front of a hole, width wide at x
 //   glass     panes [1], spacing [20]           panes of loose glass to break through
 //   gunPickup x [0], length [30]                a gun to pick up in a lane, half way along
+//   crates    rows [2], spacing [10]            rows of crates the racers smash through (a lane clear
+//                                               in each row)
 //   enemy     side ["right" | "left"], strong [false], length [30], reach [10]
 //                                               an enemy on a lookout beside the track, half way
 //                                               along, that a racer passing within reach knocks
@@ -61,8 +63,6 @@ using ojson = nlohmann::ordered_json;
 //   pushWalls count [2], spacing [14], period [2.5], reach [2.4]   blocks ramming in from either side by
 //                                               turns, reach into the track
 //   spinningDiscs count [2], period [8]         a hole crossed on overlapping turning discs
-//   crates    rows [2], spacing [10]            rows of crates the racers smash through (a lane clear
-//                                               in each row)
 // A hole (gap, sideWalls, jumpPad, movingPlatforms, spinningDiscs) needs at least 30 units of track right before it, so that a
 // racer revived behind its take-off point lands on track. An enemy stands at least 40 units of track past
 // a hole or a climb: a fast racer leaves them in a leap too high over it to attack.
