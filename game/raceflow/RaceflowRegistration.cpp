@@ -11,6 +11,7 @@
 #include "game/raceflow/HomeMenu.h"
 #include "game/raceflow/IgnoreUiRaycastWhenInactive.h"
 #include "game/raceflow/KeyButton.h"
+#include "game/raceflow/FrameRateCorner.h"
 #include "game/raceflow/LevelController.h"
 #include "game/raceflow/LevelMapScroll.h"
 #include "game/raceflow/LevelRedirect.h"
@@ -38,6 +39,7 @@ void registerRaceflowTypes() {
     components.add<HandleClassement>("HandleClassement");
     components.add<HomeMenu>("HomeMenu");
     components.add<IgnoreUiRaycastWhenInactive>("IgnoreUiRaycastWhenInactive");
+    components.add<FrameRateCorner>("FrameRateCorner");
     components.add<LevelController>("LevelController");
     components.add<LevelMapScroll>("LevelMapScroll");
     components.add<LevelRedirect>("LevelRedirect");
