@@ -45,22 +45,43 @@ json segmentAt(Dice& dice, double hard) {
     const double quick = 1 - 0.4 * hard;          // moving pieces turn faster
     json s = {{"type", kind}};
     if (kind == "run") s["length"] = 20 + dice.below(3) * 10;
-    if (kind == "vault") s["rows"] = 1 + more, s["layout"] = dice.next() < 0.5 ? "full" : "stagger";
+    if (kind == "vault") {
+        s["rows"] = 1 + more;
+        s["layout"] = dice.next() < 0.5 ? "full" : "stagger";
+    }
     if (kind == "slide") s["bars"] = 1 + more;
     if (kind == "crates") s["rows"] = 2 + more;
     if (kind == "glass") s["panes"] = 1 + more;
     if (kind == "booster") s["x"] = side;
-    if (kind == "enemy") s["side"] = side < 0 ? "left" : "right", s["reach"] = 5;
+    if (kind == "enemy") {
+        s["side"] = side < 0 ? "left" : "right";
+        s["reach"] = 5;
+    }
     if (kind == "gap") s["length"] = 6 + static_cast<int>(hard * 4);
     if (kind == "climb") s["count"] = 1 + more / 2 + dice.below(2);
     if (kind == "sideWalls") s["length"] = 14 + static_cast<int>(hard * 10);
     if (kind == "jumpPad") s["gap"] = 12 + static_cast<int>(hard * 4);
-    if (kind == "sweeper") s["period"] = 4.5 * quick, s["reverse"] = dice.next() < 0.5;
-    if (kind == "movingPlatforms")
-        s["count"] = 2 + more / 2, s["travel"] = 0.4 + 0.4 * hard, s["period"] = 4.5 * quick;
-    if (kind == "pendulum") s["count"] = 2 + more / 2, s["period"] = 3.4 * quick;
-    if (kind == "pushWalls") s["count"] = 2 + more / 2, s["period"] = 3 * quick;
-    if (kind == "spinningDiscs") s["count"] = 2 + more / 2, s["period"] = 9 * quick;
+    if (kind == "sweeper") {
+        s["period"] = 4.5 * quick;
+        s["reverse"] = dice.next() < 0.5;
+    }
+    if (kind == "movingPlatforms") {
+        s["count"] = 2 + more / 2;
+        s["travel"] = 0.4 + 0.4 * hard;
+        s["period"] = 4.5 * quick;
+    }
+    if (kind == "pendulum") {
+        s["count"] = 2 + more / 2;
+        s["period"] = 3.4 * quick;
+    }
+    if (kind == "pushWalls") {
+        s["count"] = 2 + more / 2;
+        s["period"] = 3 * quick;
+    }
+    if (kind == "spinningDiscs") {
+        s["count"] = 2 + more / 2;
+        s["period"] = 9 * quick;
+    }
     return s;
 }
 
