@@ -1,30 +1,27 @@
 // Builds level scenes from course descriptions. `vaultrun-course --help` lists the commands.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Runtime.h"
 #include "game/GameRegistration.h"
-#include "game/course/builder/CourseBuilder.h"
+#include "game/course/builder/CourseSet.h"
 
 namespace {
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 const char* const kHelp = R"(Usage: vaultrun-course COMMAND [options]
 
 Commands:
   build FILE        build the level scene of one course description and print it
   build-all         build every content/courses/*.json into content/scenes/ (Level_N.json, or the
-                    online course's scene)
-  check             exit 1 (listing the files) when a committed scene differs from what its
-                    description builds
+                    online course's scene); the game's number of levels is the number of
+                    Level_N descriptions
+  check             exit 1 (listing the files) when a description cannot be built or a committed
+                    scene differs from what it builds
   --help, -h        this text
 
 Options:
@@ -39,66 +36,23 @@ int fail(int code, const std::string& reason) {
     return code;
 }
 
-bool readText(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-// The scene text of one description file, or false with the reason.
-bool buildFile(const fs::path& file, std::string& text, std::string& sceneFile, std::string& error) {
-    std::string source;
-    if (!readText(file, source)) {
-        error = file.string() + ": cannot read";
-        return false;
-    }
-    json description = json::parse(source, nullptr, false);
-    if (description.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return false;
-    }
-    course::ojson scene;
-    if (!course::CourseBuilder::build(description, scene, error)) {
-        error = file.string() + ": " + error;
-        return false;
-    }
-    sceneFile = course::CourseBuilder::fileName(scene["name"].get<std::string>());
-    text = course::CourseBuilder::format(scene);
-    return true;
-}
-
-std::vector<fs::path> descriptions(const fs::path& content) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(content / "courses", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 int buildAll(const fs::path& content, bool checkOnly) {
-    std::vector<fs::path> files = descriptions(content);
-    if (files.empty()) return fail(1, "no course descriptions in " + (content / "courses").string());
-    int differing = 0;
-    for (const auto& file : files) {
-        std::string text, error, old, sceneFile;
-        if (!buildFile(file, text, sceneFile, error)) return fail(1, error);
-        fs::path out = content / "scenes" / (sceneFile + ".json");
-        if (checkOnly) {
-            if (!readText(out, old) || old != text) {
-                std::cout << out.string() << " differs from " << file.filename().string() << "\n";
-                ++differing;
-            }
-            continue;
-        }
-        std::ofstream o(out, std::ios::binary);
-        if (!(o << text)) return fail(1, out.string() + ": cannot write");
-        std::cout << out.string() << "\n";
+    const course::CourseSet set(content);
+    if (set.files().empty()) return fail(1, "no course descriptions in " + (content / "courses").string());
+    if (checkOnly) {
+        const std::vector<std::string> faults = set.faults();
+        for (const auto& f : faults) std::cout << f << "\n";
+        return faults.empty() ? 0 : 1;
     }
-    return differing ? 1 : 0;
+    for (const auto& file : set.files()) {
+        course::CourseSet::Built built;
+        std::string error;
+        if (!set.build(file, built, error)) return fail(1, error);
+        std::ofstream o(built.scene, std::ios::binary);
+        if (!(o << built.text)) return fail(1, built.scene.string() + ": cannot write");
+        std::cout << built.scene.string() << "\n";
+    }
+    return 0;
 }
 
 }  // namespace
@@ -127,8 +81,8 @@ int main(int argc, char** argv) {
     if (contentDir.empty()) contentDir = engine::defaultContentDir();
     if (command == "build") {
         if (file.empty()) return fail(2, "build needs a course description file");
-        std::string text, error, sceneFile;
-        if (!buildFile(file, text, sceneFile, error)) return fail(1, error);
+        std::string text, error;
+        if (!course::CourseSet::buildAlone(file, text, error)) return fail(1, error);
         std::cout << text;
         return 0;
     }

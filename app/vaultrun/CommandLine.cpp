@@ -28,7 +28,7 @@ const Option kOptions[] = {
     {"--json", false, false, true},        {"--max-seconds", true, false, true},
     {"--linger", true, false, true},       {"--pilot", true, false, true},
     {"--online", true, false, true},       {"--room", true, false, true},
-    {"--realtime", false, false, true},
+    {"--realtime", false, false, true},    {"--endless", false, false, true},
 };
 // What an online race takes besides --headless.
 const char* const kOnlineOptions[] = {"--online",      "--room",     "--realtime",  "--pilot",
@@ -150,6 +150,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 return false;
             }
             (name == "--linger" ? c.linger : c.maxSeconds) = t;
+        } else if (name == "--endless") {
+            c.endless = true;
         } else if (name == "--level") {
             if (!parseNumber(v, c.level) || c.level < 1) {
                 error = "--level needs a level number of 1 or more, not '" + v + "'";
@@ -231,11 +233,15 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         error = "give --scene-file or --scene, not both";
         return false;
     }
-    if (c.level > 0) {
+    if (c.level > 0 && c.endless) {
+        error = "give --level or --endless, not both";
+        return false;
+    }
+    if (c.level > 0 || c.endless) {
         for (const char* o : kScenarioOnly)
             if (seen.count(o)) {
-                error = std::string("--level races scene Level_N until it ends; drop ") + o +
-                        " (--max-seconds and --linger bound the race)";
+                error = std::string(c.endless ? "--endless runs the endless course" : "--level races scene Level_N") +
+                        " until it ends; drop " + o + " (--max-seconds and --linger bound the race)";
                 return false;
             }
     } else {
@@ -243,7 +249,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         const bool courseReport = seen.count("--json") && !c.sceneName.empty();
         for (const char* o : kRaceOnly)
             if (seen.count(o) && !(courseReport && std::string(o) == "--json")) {
-                error = std::string(o) + " needs --level";
+                error = std::string(o) + " needs --level or --endless";
                 return false;
             }
     }
@@ -257,7 +263,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     }
     if (!c.screenshotFile.empty())
         c.mode = Mode::Screenshot;
-    else if (c.level > 0)
+    else if (c.level > 0 || c.endless)
         c.mode = Mode::Level;
     else if (headless && c.json)
         c.mode = Mode::RunnerCourse;
@@ -297,6 +303,9 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
   --level N               race level N as a player would: the boot scene, the home scene, then
                           "Level_N" started with a touch on its start area; runs until the level
                           ends plus --linger seconds, or --max-seconds; prints the standings
+  --endless               (race) an endless run instead: the course built from --seed, raced until
+                          the runner falls too far behind the pack; the report has "mode": "endless",
+                          "result": "over"|"timeout", "distance" and "best" (kept in the data folder)
   --pilot none|bot|expert (race) who steers the local racer: nobody (the default), the bots'
                           rules, or a planner that reads the course ahead as a good player would;
                           the expert steers through the pointer, as a finger does
@@ -340,8 +349,10 @@ Everywhere:
   --data-dir DIR          where saved progress lives (default: $XDG_DATA_HOME/vaultrun,
                           else ~/.local/share/vaultrun)
   --seed S                seed of the random numbers (default 12345); same seed, same run
-  --check-content         load every scene and template of the content folder, list each fault with
-                          its file and place; exit 1 when there are faults (takes only --content-dir)
+  --check-content         load every scene and template of the content folder and build every course
+                          description (courses/), list each fault with its file and place (a scene
+                          its description no longer builds among them); exit 1 when there are
+                          faults (takes only --content-dir)
   --help, -h              this text
 
 Output of a headless run:

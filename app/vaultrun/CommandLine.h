@@ -13,6 +13,7 @@ struct CommandLine {
     std::string sceneFile;   // --scene-file
     std::string sceneName;   // --scene (build-list name)
     int level = 0;           // --level
+    bool endless = false;    // --endless: the endless course of --seed instead of a level
     std::string contentDir;  // --content-dir
     std::string dataDir;     // --data-dir
     std::string screenshotFile;

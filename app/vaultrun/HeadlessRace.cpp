@@ -13,6 +13,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/ScenarioRunner.h"
 #include "engine/ui/RectTransform.h"
+#include "game/course/EndlessLauncher.h"
+#include "game/course/EndlessRun.h"
 #include "game/course/RaceAutopilot.h"
 #include "game/profile/ResourceManager.h"
 #include "game/raceflow/GameManager.h"
@@ -56,8 +58,8 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
         drawCalls.sample();
         if (piloting) expert.beforeFrame(runtime);
     });
-    const std::string level = "Level_" + std::to_string(options.level);
-    if (!runtime.sceneByName(level)) {
+    const std::string level = options.endless ? "Endless" : "Level_" + std::to_string(options.level);
+    if (!options.endless && !runtime.sceneByName(level)) {
         error = "scene '" + level + "' is not in the build list of " + runtime.contentDir();
         return false;
     }
@@ -72,9 +74,13 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
         error = "the boot scene never reached the home scene";
         return false;
     }
-    // As the level map does: the level number first, then the level itself.
-    ResourceManager::Instance()->currentLevel = options.level;
-    runtime.loadScene(level);
+    if (options.endless) {
+        if (!EndlessLauncher::launch(runtime, static_cast<std::uint32_t>(options.seed), error)) return false;
+    } else {
+        // As the level map does: the level number first, then the level itself.
+        ResourceManager::Instance()->currentLevel = options.level;
+        runtime.loadScene(level);
+    }
     if (!host.runUntil([&] { return runtime.activeScene().name == level && GameManager::Instance(); },
                        kLoadFrameCap)) {
         error =
@@ -115,6 +121,11 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
     RaceSight sight;
     nlohmann::ordered_json trace = nlohmann::ordered_json::object();
     for (const std::string& spec : options.traces) trace[spec] = nlohmann::ordered_json::array();
+    EndlessRun* endless = options.endless ? runtime.findObjectOfType<EndlessRun>() : nullptr;
+    if (options.endless && !endless) {
+        error = "the endless course has no EndlessRun";
+        return false;
+    }
     host.runUntil(
         [&] {
             for (const std::string& spec : options.traces) {
@@ -124,6 +135,7 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
             if (!RaceReport::finished(runtime)) sight.sample(runtime, engine::Time::deltaTime());
             states.note(runtime);
             const double now = engine::Time::timeAsDouble();
+            if (endless) return endless->over() || now - started >= options.maxSeconds;
             if (RaceReport::finished(runtime))
                 return now >= RaceReport::endTime() + options.linger || now - started >= options.maxSeconds;
             return now - started >= options.maxSeconds;
@@ -132,14 +144,24 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
 
     const bool ended = RaceReport::finished(runtime);
     report = nlohmann::ordered_json::object();
-    report["level"] = options.level;
+    if (endless)
+        report["mode"] = "endless";
+    else
+        report["level"] = options.level;
     report["seed"] = options.seed;
     report["pilot"] = options.pilot == HeadlessRaceOptions::Pilot::Bot      ? "bot"
                       : options.pilot == HeadlessRaceOptions::Pilot::Expert ? "expert"
                                                                             : "none";
-    report["result"] = !ended ? "timeout" : RaceReport::victory() ? "victory" : "defeat";
+    if (endless)
+        report["result"] = endless->over() ? "over" : "timeout";
+    else
+        report["result"] = !ended ? "timeout" : RaceReport::victory() ? "victory" : "defeat";
     report["gameTime"] = rounded(engine::Time::timeAsDouble());
     report["finalTime"] = RaceReport::finalTime(runtime);
+    if (endless) {
+        report["distance"] = endless->distance();
+        report["best"] = endless->best();
+    }
     report["frames"] = engine::Time::frameCount();
     report["racers"] = RaceReport::racers(runtime, [&](const engine::SceneObject& racer, auto& entry) {
         const nlohmann::ordered_json figures = sight.figures(racer);

@@ -12,6 +12,7 @@
 struct HeadlessRaceOptions {
     enum class Pilot { None, Bot, Expert };
     int level = 1;
+    bool endless = false;  // the endless course of `seed` instead of the level
     uint64_t seed = 12345;
     Pilot pilot = Pilot::None;
     double maxSeconds = 300;
@@ -21,6 +22,9 @@ struct HeadlessRaceOptions {
     std::vector<std::string> traces;  // scenario values read after every frame from the touch on
 };
 
+// An endless run goes the same way into the course that EndlessLauncher builds from the seed and runs
+// until EndlessRun calls it over; its report has "mode": "endless" in place of "level", "result":
+// "over" | "timeout", and "distance" and "best" after "finalTime".
 class HeadlessRace {
 public:
     // The report, its keys in this order: {"level", "seed", "pilot", "result": "victory" | "defeat" |

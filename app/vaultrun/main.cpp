@@ -20,6 +20,7 @@
 #include "engine/platform/ScenarioRunner.h"
 #include "engine/render/WindowOptions.h"
 #include "game/GameRegistration.h"
+#include "game/course/builder/CourseSet.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -32,6 +33,15 @@ int fail(int code, const std::string& reason) {
 
 std::string contentDirOf(const CommandLine& cl) {
     return cl.contentDir.empty() ? engine::defaultContentDir() : cl.contentDir;
+}
+
+// The engine's check of scenes and templates, and the course descriptions with the scenes they build.
+int checkContent(const std::string& contentDir) {
+    std::vector<std::string> faults = engine::contentFaults(contentDir);
+    for (auto& f : course::CourseSet(contentDir).faults()) faults.push_back(std::move(f));
+    for (const auto& f : faults) std::cout << f << "\n";
+    if (faults.empty()) std::cout << "content ok: " << contentDir << "\n";
+    return faults.empty() ? 0 : 1;
 }
 
 int runWindow(const CommandLine& cl) {
@@ -94,10 +104,18 @@ int runHeadless(const CommandLine& cl) {
 // The race table of a report, for a reader: "Level 3, seed 7: victory in 48.21 s" and one line a racer.
 std::string raceTable(const nlohmann::ordered_json& r) {
     char line[160];
-    std::snprintf(
-        line, sizeof line, "Level %d, seed %llu: %s, final time %.2f s, %.2f game seconds, %lld frames\n",
-        r["level"].get<int>(), r["seed"].get<unsigned long long>(), r["result"].get<std::string>().c_str(),
-        r["finalTime"].get<double>(), r["gameTime"].get<double>(), r["frames"].get<long long>());
+    if (r.contains("distance"))
+        std::snprintf(line, sizeof line,
+                      "Endless run, seed %llu: %s at %d m (best %d m), %.2f game seconds, %lld frames\n",
+                      r["seed"].get<unsigned long long>(), r["result"].get<std::string>().c_str(),
+                      r["distance"].get<int>(), r["best"].get<int>(), r["gameTime"].get<double>(),
+                      r["frames"].get<long long>());
+    else
+        std::snprintf(line, sizeof line,
+                      "Level %d, seed %llu: %s, final time %.2f s, %.2f game seconds, %lld frames\n",
+                      r["level"].get<int>(), r["seed"].get<unsigned long long>(),
+                      r["result"].get<std::string>().c_str(), r["finalTime"].get<double>(),
+                      r["gameTime"].get<double>(), r["frames"].get<long long>());
     std::string out = line;
     for (const auto& racer : r["racers"]) {
         const bool finished = racer["finished"].get<bool>();
@@ -126,6 +144,7 @@ HeadlessRaceOptions::Pilot pilotOf(const CommandLine& cl) {
 int runRace(const CommandLine& cl) {
     HeadlessRaceOptions options;
     options.level = cl.level;
+    options.endless = cl.endless;
     options.seed = cl.seed.value_or(options.seed);
     options.pilot = pilotOf(cl);
     options.maxSeconds = cl.maxSeconds;
@@ -212,7 +231,7 @@ int run(int argc, char** argv) {
 
     switch (cl.mode) {
         case CommandLine::Mode::CheckContent:
-            return engine::checkContent(contentDirOf(cl), std::cout);
+            return checkContent(contentDirOf(cl));
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Screenshot:
             return runWindow(cl);

@@ -53,11 +53,4 @@ std::vector<std::string> contentFaults(const std::string& contentDir) {
     return unique;
 }
 
-int checkContent(const std::string& contentDir, std::ostream& out) {
-    auto faults = contentFaults(contentDir);
-    for (auto& f : faults) out << f << "\n";
-    if (faults.empty()) out << "content ok: " << contentDir << "\n";
-    return faults.empty() ? 0 : 1;
-}
-
 }  // namespace engine

@@ -1,5 +1,4 @@
 #pragma once
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -7,8 +6,7 @@ namespace engine {
 
 // Loads every scene of the build list and every template under templates/ without running any
 // component hook, and lists each fault (unknown type, unknown field, wrong value type, dangling
-// reference, malformed JSON) with its file and JSON path. Returns 0 when clean, 1 otherwise.
-int checkContent(const std::string& contentDir, std::ostream& out);
+// reference, malformed JSON) with its file and JSON path.
 std::vector<std::string> contentFaults(const std::string& contentDir);
 
 }  // namespace engine

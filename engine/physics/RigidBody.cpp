@@ -191,6 +191,7 @@ void RigidBody::describe(Fields& fields) {
         .field("angularDrag", angularDrag_)
         .field("useGravity", useGravity_)
         .field("isKinematic", isKinematic_)
+        .field("carriesRiders", carriesRiders_)
         .field("velocity", velocity_)
         .field("angularVelocity", angularVelocity_)
         .field("constraints", constraints);

@@ -20,7 +20,9 @@ class WorldImpl;
 //   before the next step or ray query and the velocity is kept.
 // - A kinematic body is moved only by code, through its transform (or movePosition): it goes where the
 //   transform says, and pushes the non-kinematic bodies in its way with the velocity of that move.
-//   Forces, gravity and set velocities do nothing to it.
+//   Forces, gravity and set velocities do nothing to it. With carriesRiders set it is a moving floor:
+//   the non-kinematic bodies standing on it move sideways with it (a turn included) each step, however
+//   their own velocity is set; without it they only slide as friction lets them.
 // - Velocity and forces: setVelocity replaces the velocity at once; Force and Acceleration modes act
 //   during the next physics step; Impulse and VelocityChange change the velocity at once. Frozen axes
 //   (constraints) drop the matching parts of every velocity, force and impulse.
@@ -41,6 +43,8 @@ public:
     void setUseGravity(bool use);
     bool isKinematic() const { return isKinematic_; }
     void setIsKinematic(bool kinematic);
+    bool carriesRiders() const { return carriesRiders_; }
+    void setCarriesRiders(bool carries) { carriesRiders_ = carries; }
     RigidBodyConstraints constraints() const { return constraints_; }
     void setConstraints(RigidBodyConstraints constraints);
     void setConstraints(int flags) { setConstraints(static_cast<RigidBodyConstraints>(flags)); }
@@ -81,6 +85,7 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    bool carriesRiders_ = false;
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     // Held here while the body is out of the world; the simulation owns them otherwise.
     vec3 velocity_{0};

@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/catalogue/CharacterPart.h"
 #include "game/guns/ShootSc.h"
 #include "game/racer/PlayerControl.h"
@@ -18,7 +19,7 @@ void hold(engine::Transform& thing, engine::Transform& anchor) {
 }  // namespace
 
 void HoldingObjects::describe(engine::Fields& f) {
-    f.field("gunPosition", gunPosition).field("crownPosition", crownPosition);
+    f.field("gunPosition", gunPosition).field("crownPosition", crownPosition).field("gunSight", gunSight);
 }
 
 void HoldingObjects::onCreate() {
@@ -61,6 +62,7 @@ void HoldingObjects::PickUpGun(engine::SceneObject* gun) {
     else
         engine::Log::error("HoldingObjects: the gun '" + gun->name() + "' has no ShootSc");
     if (engine::Animator* a = racerAnimator()) a->setBool("HoldingGun", true);
+    if (gunSight && !sight_) sight_ = runtime().instantiate(gunSight.path, {}, {}, &transform());
 }
 
 void HoldingObjects::TakeCrown(engine::SceneObject* crown) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "game/racer/CrownHolder.h"
 
@@ -15,6 +16,9 @@ class HoldingObjects : public engine::Component, public CrownHolder {
 public:
     engine::Ref<engine::Transform> gunPosition;
     engine::Ref<engine::Transform> crownPosition;
+    // Optional: what a racer with a gun aims by (a RaycastTarget with its sensor: the marker under the
+    // racer one place ahead), put on the racer with its first gun.
+    engine::TemplateRef gunSight;
 
 private:
     engine::Ref<engine::Animator> anim;
@@ -33,4 +37,6 @@ public:
 private:
     engine::Animator* racerAnimator();
     void anchorOnSkin(engine::SceneObject* skin);
+
+    engine::Ref<engine::SceneObject> sight_;
 };

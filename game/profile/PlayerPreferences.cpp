@@ -90,7 +90,8 @@ json PlayerPreferences::toJson() const {
             {"controls", controls},
             {"reducedMotion", reducedMotion},
             {"colourBlindPalette", colourBlindPalette},
-            {"largeText", largeText}};
+            {"largeText", largeText},
+            {"frameRate", frameRate}};
 }
 
 PlayerPreferences PlayerPreferences::fromJson(const json& doc, std::vector<std::string>& problems) {
@@ -99,12 +100,13 @@ PlayerPreferences PlayerPreferences::fromJson(const json& doc, std::vector<std::
         problems.push_back("it is not a JSON object");
         return p;
     }
-    for (const char* flag : {"reducedMotion", "colourBlindPalette", "largeText"}) {
+    for (const char* flag : {"reducedMotion", "colourBlindPalette", "largeText", "frameRate"}) {
         auto it = doc.find(flag);
         if (it == doc.end()) continue;
         bool& target = std::string(flag) == "reducedMotion"        ? p.reducedMotion
                        : std::string(flag) == "colourBlindPalette" ? p.colourBlindPalette
-                                                                   : p.largeText;
+                       : std::string(flag) == "largeText"          ? p.largeText
+                                                                   : p.frameRate;
         if (it->is_boolean())
             target = it->get<bool>();
         else

@@ -36,6 +36,7 @@ struct PlayerPreferences {
     bool reducedMotion = false;       // no camera shake, no speed lines, gentler camera moves
     bool colourBlindPalette = false;  // course elements in colours told apart without red and green
     bool largeText = false;
+    bool frameRate = false;  // the frame time and rate in a corner of the screen
 
     static constexpr float kLargeTextScale = 1.3f;
     // Stick travel below this is no steering (worn sticks rest a little off centre).

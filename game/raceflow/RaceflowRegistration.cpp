@@ -11,7 +11,9 @@
 #include "game/raceflow/HomeMenu.h"
 #include "game/raceflow/IgnoreUiRaycastWhenInactive.h"
 #include "game/raceflow/KeyButton.h"
+#include "game/raceflow/FrameRateCorner.h"
 #include "game/raceflow/LevelController.h"
+#include "game/raceflow/LevelMapScroll.h"
 #include "game/raceflow/LevelMusic.h"
 #include "game/raceflow/LevelRedirect.h"
 #include "game/raceflow/LevelUnitIdentify.h"
@@ -38,7 +40,9 @@ void registerRaceflowTypes() {
     components.add<HandleClassement>("HandleClassement");
     components.add<HomeMenu>("HomeMenu");
     components.add<IgnoreUiRaycastWhenInactive>("IgnoreUiRaycastWhenInactive");
+    components.add<FrameRateCorner>("FrameRateCorner");
     components.add<LevelController>("LevelController");
+    components.add<LevelMapScroll>("LevelMapScroll");
     components.add<LevelMusic>("LevelMusic");
     components.add<LevelRedirect>("LevelRedirect");
     components.add<LevelUnitIdentify>("LevelUnitIdentify");

@@ -53,12 +53,14 @@ void SettingsScreen::describe(engine::Fields& f) {
     f.field("panel", panel).field("controls", controls).field("prompt", prompt).field("notice", notice);
     f.field("reducedMotionButton", reducedMotionButton)
         .field("colourBlindButton", colourBlindButton)
-        .field("largeTextButton", largeTextButton);
+        .field("largeTextButton", largeTextButton)
+        .field("frameRateButton", frameRateButton);
     f.method("Show", &SettingsScreen::Show).method("Hide", &SettingsScreen::Hide);
     f.method("ResetControls", &SettingsScreen::ResetControls);
     f.method("ToggleReducedMotion", &SettingsScreen::ToggleReducedMotion)
         .method("ToggleColourBlind", &SettingsScreen::ToggleColourBlind)
-        .method("ToggleLargeText", &SettingsScreen::ToggleLargeText);
+        .method("ToggleLargeText", &SettingsScreen::ToggleLargeText)
+        .method("ToggleFrameRate", &SettingsScreen::ToggleFrameRate);
     f.method("Capture", &SettingsScreen::Capture);
     f.property("waiting", [this] { return engine::json(waiting_.has_value()); });
 }
@@ -158,6 +160,12 @@ void SettingsScreen::ToggleColourBlind() {
     change(next);
 }
 
+void SettingsScreen::ToggleFrameRate() {
+    PlayerPreferences next = PlayerPreferences::current();
+    next.frameRate = !next.frameRate;
+    change(next);
+}
+
 void SettingsScreen::ToggleLargeText() {
     PlayerPreferences next = PlayerPreferences::current();
     next.largeText = !next.largeText;
@@ -229,6 +237,7 @@ void SettingsScreen::refresh() {
     setLabel(reducedMotionButton.get(), prefs.reducedMotion ? "ON" : "OFF", prefs.reducedMotion);
     setLabel(colourBlindButton.get(), prefs.colourBlindPalette ? "ON" : "OFF", prefs.colourBlindPalette);
     setLabel(largeTextButton.get(), prefs.largeText ? "ON" : "OFF", prefs.largeText);
+    setLabel(frameRateButton.get(), prefs.frameRate ? "ON" : "OFF", prefs.frameRate);
     if (controls)
         for (int i = 0; i < static_cast<int>(GameAction::Count); ++i) {
             auto action = static_cast<GameAction>(i);

@@ -25,6 +25,7 @@ public:
     engine::Ref<engine::ui::Button> reducedMotionButton;
     engine::Ref<engine::ui::Button> colourBlindButton;
     engine::Ref<engine::ui::Button> largeTextButton;
+    engine::Ref<engine::ui::Button> frameRateButton;
     engine::Ref<engine::ui::Text> prompt;
     engine::Ref<engine::ui::Text> notice;
 
@@ -34,6 +35,7 @@ public:
     void ToggleReducedMotion();
     void ToggleColourBlind();
     void ToggleLargeText();
+    void ToggleFrameRate();
     // Waits for the key or button of `slot` (0 and 1 keys, 2 the pad button) of the action named.
     void Capture(const std::string& action, int slot);
 

@@ -662,8 +662,10 @@ void WorldImpl::step(float dt) {
             b.rb->setAngularVelocity(b.rb->getAngularVelocity() / (1 + dt * d));
         b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
     }
+    carry_.remember(*this);
     world_.stepSimulation(dt, 0);
     ++steps_;
+    carry_.apply(*this);
     pull();
     events_.collect(*this);
     events_.dispatch(*this);

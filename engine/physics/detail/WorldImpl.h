@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/ContactEvents.h"
 #include "engine/physics/detail/Entries.h"
+#include "engine/physics/detail/KinematicCarry.h"
 #include "engine/physics/detail/PairFilter.h"
 #include "engine/physics/detail/RayQueries.h"
 
@@ -100,6 +101,7 @@ private:
     btDiscreteDynamicsWorld world_;
     btEmptyShape emptyShape_;
     ContactEvents events_;
+    KinematicCarry carry_;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // parents before children after each rebuild

@@ -160,6 +160,29 @@ ojson racers(int bots, double playerInc, double botInc) {
     return out;
 }
 
+// What grows on an island, `size` across, by the theme's kind.
+std::vector<ojson> flora(const std::string& kind, double size) {
+    if (kind == "crystal")
+        return {meshPart("Spike", "Cylinder", "Ice", vec(0, size, 0), vec(0.5, size, 0.5)),
+                meshPart("Spike", "Cylinder", "Ice", vec(0.6, size * 0.6, 0.3), vec(0.35, size * 0.6, 0.35))};
+    if (kind == "vent")
+        return {meshPart("Cone", "Cylinder", "Basalt", vec(0, 0.6, 0), vec(size * 0.7, 0.6, size * 0.7)),
+                meshPart("Glow", "Sphere", "Lava", vec(0, 1.25, 0), vec(size * 0.45, 0.3, size * 0.45))};
+    if (kind == "lamp") {
+        // The halo is a flat glow that keeps facing the camera.
+        ojson halo = meshPart("Halo", "Quad", "LampGlow", vec(0, 3.4, 0), vec(2.6, 2.6, 2.6));
+        halo["components"].push_back(component("LookAtTarget"));
+        return {meshPart("Post", "Cylinder", "Dark", vec(0, 1.6, 0), vec(0.2, 1.6, 0.2)),
+                meshPart("Lamp", "Sphere", "Lamp", vec(0, 3.4, 0), vec(0.8, 0.8, 0.8)), std::move(halo)};
+    }
+    if (kind == "cactus")
+        return {
+            meshPart("Stem", "Cylinder", "Cactus", vec(0, size * 0.8, 0), vec(0.6, size * 0.8, 0.6)),
+            meshPart("Arm", "Cylinder", "Cactus", vec(0.55, size * 0.9, 0), vec(0.35, size * 0.35, 0.35))};
+    return {meshPart("Trunk", "Cylinder", "Dark", vec(0, 0.9, 0), vec(0.35, 0.8, 0.35)),
+            meshPart("Crown", "Sphere", "Green", vec(0, 1.6 + size / 2, 0), vec(size, size, size))};
+}
+
 void scenery(CourseWriter& w, double end) {
     const Palette& p = w.palette();
     ojson water;
@@ -186,29 +209,14 @@ void scenery(CourseWriter& w, double end) {
             ojson island;
             island["name"] = "Island " + std::to_string(n++);
             island["position"] = vec(x, top, z + w.random() * 10);
-            auto part = [](const std::string& name, const std::string& mesh, const std::string& mat,
-                           ojson pos, ojson scale) {
-                ojson o;
-                o["name"] = name;
-                o["position"] = std::move(pos);
-                o["scale"] = std::move(scale);
-                ojson f = component("MeshFilter");
-                f["mesh"] = "builtin/" + mesh;
-                ojson r = component("MeshRenderer");
-                r["materials"] = ojson::array({"materials/" + mat});
-                o["components"] = ojson::array({f, r});
-                return o;
-            };
             ojson kids = ojson::array();
+            kids.push_back(meshPart("Rock", "Cylinder", material, vec(0, -height / 2, 0),
+                                    vec(width, height / 2, width)));
             kids.push_back(
-                part("Rock", "Cylinder", material, vec(0, -height / 2, 0), vec(width, height / 2, width)));
-            kids.push_back(
-                part("Grass", "Cylinder", "Ground", vec(0, 0.05, 0), vec(width + 0.3, 0.1, width + 0.3)));
+                meshPart("Grass", "Cylinder", p.ground, vec(0, 0.05, 0), vec(width + 0.3, 0.1, width + 0.3)));
             if (w.random() < 0.6) {
-                const double crown = 1.6 + w.random() * 1.4;
-                kids.push_back(part("Trunk", "Cylinder", "Dark", vec(0, 0.9, 0), vec(0.35, 0.8, 0.35)));
-                kids.push_back(
-                    part("Crown", "Sphere", "Green", vec(0, 1.6 + crown / 2, 0), vec(crown, crown, crown)));
+                const double size = 1.6 + w.random() * 1.4;
+                for (auto& k : flora(p.flora, size)) kids.push_back(std::move(k));
             }
             island["children"] = std::move(kids);
             w.scenery().push_back(std::move(island));
@@ -229,7 +237,17 @@ std::string CourseBuilder::fileName(const std::string& sceneName) {
     return out;
 }
 
-bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
+int CourseBuilder::levelCount(const std::vector<std::string>& fileNames) {
+    int count = 0;
+    for (const std::string& f : fileNames) {
+        const std::string stem = f.size() > 5 && f.ends_with(".json") ? f.substr(0, f.size() - 5) : f;
+        if (!stem.starts_with("Level_") || stem.size() == 6) continue;
+        if (std::all_of(stem.begin() + 6, stem.end(), [](char c) { return c >= '0' && c <= '9'; })) ++count;
+    }
+    return count;
+}
+
+bool CourseBuilder::build(const json& d, ojson& scene, std::string& error, int levelCount) {
     if (!d.is_object()) {
         error = "a course description is a JSON object";
         return false;
@@ -242,6 +260,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     if (!intParam(d, "level", 1, 1, 999, level, error) ||
         !intParam(d, "maxLevel", 3, 1, 999, maxLevel, error) || !intParam(d, "bots", 5, 0, 11, bots, error))
         return false;
+    if (levelCount > 0) maxLevel = levelCount;
     if (d.contains("theme") && !d["theme"].is_string()) {
         error = "\"theme\" must be a name";
         return false;
@@ -278,9 +297,13 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error) {
     bool online;
     if (!boolParam(d, "online", false, online, error)) return false;
     std::string name = sceneName(level);
-    if (online) {
-        if (!d.contains("scene") || !d["scene"].is_string() || d["scene"].get<std::string>().empty()) {
-            error = "an online course needs \"scene\", the name of its scene";
+    if (online && !d.contains("scene")) {
+        error = "an online course needs \"scene\", the name of its scene";
+        return false;
+    }
+    if (d.contains("scene")) {
+        if (!d["scene"].is_string() || d["scene"].get<std::string>().empty()) {
+            error = "\"scene\" must be a scene name";
             return false;
         }
         name = d["scene"].get<std::string>();

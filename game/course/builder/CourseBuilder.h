@@ -14,7 +14,9 @@ using ojson = nlohmann::ordered_json;
 // A description:
 //   {
 //     "level": 3,                      the level number; the scene is named "Level_3"
-//     "maxLevel": 10,                  the game's number of levels (GameManager.maxLevel)
+//     "maxLevel": 10,                  the game's number of levels (GameManager.maxLevel) when the
+//                                      description is built alone; building the whole set counts the
+//                                      numbered descriptions instead (levelCount below)
 //     "bots": 5,                       computer racers (default 5)
 //     "theme": "day",                  sky and scenery: "day", "sunset", "dusk", "candy", "mint"
 //     "segments": [ {"type": ..., parameters}, ... ],   the course, from the start platform on
@@ -23,7 +25,7 @@ using ojson = nlohmann::ordered_json;
 //     "online": false,                 a race of two through the room service: no racers in the
 //                                      scene but two start places ("Spawn 1", "Spawn 2", ids 10, 11);
 //                                      the level's screens get id 2
-//     "scene": "New Level Multi",      an online course's scene name (required online)
+//     "scene": "New Level Multi",      the scene's name when it is not "Level_N" (required online)
 //     "uiOverrides": [ ... ],          overrides added to the level's screens, as they stand
 //     "extraObjects": [ ... ]          scene objects added at the end, as they stand
 //   }
@@ -45,12 +47,23 @@ using ojson = nlohmann::ordered_json;
 //   jumpPad   gap [12], x [0], width [7.4]      a pad in front of a hole, width wide at x
 //   glass     panes [1], spacing [20]           panes of loose glass to break through
 //   gunPickup x [0], length [30]                a gun to pick up in a lane, half way along
+//   crates    rows [2], spacing [10]            rows of crates the racers smash through (a lane clear
+//                                               in each row)
 //   enemy     side ["right" | "left"], strong [false], length [30], reach [10]
 //                                               an enemy on a lookout beside the track, half way
 //                                               along, that a racer passing within reach knocks
 //                                               down (point 10, or 60 when strong: beaten after two
 //                                               others)
-// A hole (gap, sideWalls, jumpPad) needs at least 30 units of track right before it, so that a
+// Moving pieces (kinematic bodies turned or slid by MovingObstacleSc from the race clock; their start
+// in the cycle comes from the level's seed):
+//   sweeper   length [30], period [4], reverse [false]   a bar at knee height turning about a post mid-track
+//   pendulum  count [1], spacing [16], period [3], swing [55]   weights swinging across from gantries
+//   movingPlatforms count [2], length [8], width [6.6], travel [0.5], period [4]
+//                                               a hole bridged by platforms sliding side to side
+//   pushWalls count [2], spacing [14], period [2.5], reach [2.4]   blocks ramming in from either side by
+//                                               turns, reach into the track
+//   spinningDiscs count [2], period [8]         a hole crossed on overlapping turning discs
+// A hole (gap, sideWalls, jumpPad, movingPlatforms, spinningDiscs) needs at least 30 units of track right before it, so that a
 // racer revived behind its take-off point lands on track. An enemy stands at least 40 units of track past
 // a hole or a climb: a fast racer leaves them in a leap too high over it to attack.
 class CourseBuilder {
@@ -59,8 +72,11 @@ public:
     static constexpr double kMinRunBeforeHole = 30;
     static constexpr double kMinRunBeforeEnemy = 40;
 
-    // The scene, or false with a one-line reason (the segment's index and what is wrong).
-    static bool build(const nlohmann::json& description, ojson& scene, std::string& error);
+    // The scene, or false with a one-line reason (the segment's index and what is wrong). A levelCount
+    // above 0 is the game's number of levels and stands over the description's "maxLevel".
+    static bool build(const nlohmann::json& description, ojson& scene, std::string& error, int levelCount = 0);
+    // The number of levels in a set of course description file names: those named Level_N.
+    static int levelCount(const std::vector<std::string>& fileNames);
     // The committed file's text: two-space indent, anything that fits in 100 columns on one line.
     static std::string format(const ojson& value);
     // "Level_3" for 3.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/course/builder/SegmentWriters.h"
+
 namespace course {
 
 using nlohmann::json;
@@ -47,6 +49,21 @@ ojson num(double v) {
 
 ojson vec(double x, double y, double z) {
     return ojson::array({num(x), num(y), num(z)});
+}
+
+ojson meshPart(const std::string& name, const std::string& mesh, const std::string& material, ojson position,
+               ojson scale, bool solid) {
+    ojson o;
+    o["name"] = name;
+    o["position"] = std::move(position);
+    o["scale"] = std::move(scale);
+    ojson filter = component("MeshFilter");
+    filter["mesh"] = "builtin/" + mesh;
+    ojson renderer = component("MeshRenderer");
+    renderer["materials"] = materials(material);
+    o["components"] = ojson::array({filter, renderer});
+    if (solid) o["components"].push_back(component("BoxCollider"));
+    return o;
 }
 
 bool numberParam(const json& s, const char* key, double fallback, double min, double max, double& out,
@@ -150,6 +167,54 @@ bool paletteFor(const std::string& theme, Palette& p) {
              {0.65, 0.85, 0.8, 1},
              {1, 1, 0.92, 1},
              "Water"};
+    } else if (theme == "lava") {
+        p = {{"Yellow", "Orange", "Red", "Purple"},
+             "Red",
+             "Dark",
+             "Dark",
+             {0.18, 0.05, 0.08, 1},
+             {0.95, 0.42, 0.2, 1},
+             {0.45, 0.15, 0.1, 1},
+             {1, 0.7, 0.5, 1},
+             "Lava",
+             "Basalt",
+             "vent"};
+    } else if (theme == "frost") {
+        p = {{"Blue", "Purple", "Pink", "Red"},
+             "White",
+             "Blue",
+             "Blue",
+             {0.45, 0.62, 0.9, 1},
+             {0.92, 0.96, 1.0, 1},
+             {0.8, 0.88, 0.95, 1},
+             {0.95, 0.97, 1, 1},
+             "Ice",
+             "Snow",
+             "crystal"};
+    } else if (theme == "night") {
+        p = {{"Yellow", "Green", "Pink", "Orange"},
+             "Blue",
+             "Purple",
+             "Purple",
+             {0.02, 0.03, 0.12, 1},
+             {0.16, 0.2, 0.42, 1},
+             {0.08, 0.1, 0.22, 1},
+             {0.6, 0.68, 1, 1},
+             "NightWater",
+             "Ground",
+             "lamp"};
+    } else if (theme == "desert") {
+        p = {{"Blue", "Red", "Purple", "Green"},
+             "Orange",
+             "Yellow",
+             "Orange",
+             {0.3, 0.55, 0.88, 1},
+             {0.98, 0.88, 0.68, 1},
+             {0.9, 0.75, 0.55, 1},
+             {1, 0.92, 0.75, 1},
+             "Dune",
+             "Sand",
+             "cactus"};
     } else {
         return false;
     }
@@ -282,6 +347,8 @@ bool CourseWriter::segment(const json& s, std::string& error) {
     bool ok = false;
     if (kind != std::end(kSegments))
         ok = (this->*kind->second)(s, error);
+    else if (SegmentWriter writer = segmentWriter(type))
+        ok = writer(*this, s, error);
     else
         error = "unknown segment type \"" + type + "\"";
     ++segmentCount_;

@@ -12,6 +12,10 @@ namespace course {
 // A number as the scene files store it: rounded to 1e-4, whole numbers without a fraction.
 ojson num(double v);
 ojson vec(double x, double y, double z);
+// An object drawn with a builtin mesh ("Cube", "Cylinder", "Sphere") in one material and, when `solid`,
+// with a box collider of its own scale.
+ojson meshPart(const std::string& name, const std::string& mesh, const std::string& material, ojson position,
+               ojson scale, bool solid = false);
 
 // The colours one level's course is painted in.
 struct Palette {
@@ -20,6 +24,10 @@ struct Palette {
     std::string walls;                   // side walls and climb walls
     std::vector<double> skyTop, skyHorizon, skyGround, sun;
     std::string water;
+    // The islands' scenery: the material of their tops and what grows on them ("tree", "crystal",
+    // "vent", "lamp" or "cactus").
+    std::string ground = "Ground";
+    std::string flora = "tree";
 };
 bool paletteFor(const std::string& theme, Palette& out);
 
@@ -53,6 +61,8 @@ public:
 
     // Segments; false with a reason on a bad parameter.
     bool segment(const nlohmann::json& s, std::string& error);
+    // A segment type written outside this class (one file each), from the track the writer offers.
+    using SegmentWriter = bool (*)(CourseWriter&, const nlohmann::json&, std::string&);
 
 private:
     ojson holeRails(double length) const;

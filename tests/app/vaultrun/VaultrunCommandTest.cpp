@@ -468,4 +468,19 @@ TEST_F(VaultrunCommand, ChecksContentWithTheGamesOwnComponentTypes) {
     EXPECT_NE(r.out.find("ScenarioProbe"), std::string::npos) << r.out;
 }
 
+// Course descriptions are content too: one that cannot be built, and one whose scene was never built,
+// are both named.
+TEST_F(VaultrunCommand, ChecksEveryCourseDescription) {
+    fs::create_directories(dir / "content" / "courses");
+    writeFile("content/courses/Level_1.json", R"({"level": 1, "segments": [{"type": "teleport"}]})");
+    writeFile("content/courses/Level_2.json", R"({"level": 2, "segments": [{"type": "run"}]})");
+    writeFile("content/courses/Level_3.json", "{\"level\": ");
+    Result r = run({"--check-content", "--content-dir", (dir / "content").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("Level_1.json: segment 0: unknown segment type \"teleport\""), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Level_2.json: missing (built from Level_2.json"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Level_3.json: not valid JSON"), std::string::npos) << r.out;
+}
+
 }  // namespace

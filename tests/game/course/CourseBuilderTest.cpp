@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game/course/builder/CourseBuilder.h"
+#include "game/course/builder/CourseSet.h"
 
 namespace {
 
@@ -38,21 +39,51 @@ void walk(const course::ojson& o, F&& f) {
 }
 
 TEST(CourseBuilder, ReproducesTheCommittedLevelScenes) {
-    int levels = 0;
-    for (const auto& entry : fs::directory_iterator(kContent / "courses")) {
-        if (entry.path().extension() != ".json") continue;
-        ++levels;
-        course::ojson scene;
+    const course::CourseSet set(kContent);
+    // The thirty levels and the online course.
+    EXPECT_EQ(set.files().size(), 31u);
+    EXPECT_EQ(set.levelCount(), 30);
+    EXPECT_EQ(set.faults(), std::vector<std::string>{}) << "run vaultrun-course build-all";
+}
+
+TEST(CourseBuilder, EveryLevelKnowsTheNumberOfLevels) {
+    const course::CourseSet set(kContent);
+    for (const auto& file : set.files()) {
+        course::CourseSet::Built built;
         std::string error;
-        ASSERT_TRUE(CourseBuilder::build(json::parse(slurp(entry.path())), scene, error))
-            << entry.path() << ": " << error;
-        const fs::path committed =
-            kContent / "scenes" / (CourseBuilder::fileName(scene["name"].get<std::string>()) + ".json");
-        EXPECT_EQ(CourseBuilder::format(scene), slurp(committed))
-            << committed << " is stale: run vaultrun-course build-all";
+        ASSERT_TRUE(set.build(file, built, error)) << error;
+        EXPECT_NE(built.text.find("\"maxLevel\": 30"), std::string::npos) << file;
     }
-    // The ten levels and the online course.
-    EXPECT_EQ(levels, 11);
+    EXPECT_EQ(CourseBuilder::levelCount({"Level_1.json", "Level_12.json", "Multi.json", "Level_.json",
+                                         "Level_x.json", "Level_3"}),
+              3);
+}
+
+// Levels 11 to 30: longer than the ten before them, each with moving pieces, five themes or more
+// among them, and the five moving piece types all in play.
+TEST(CourseBuilder, TheLaterLevelsMoveAndChangeScenery) {
+    std::set<std::string> themes, moving, mixes;
+    const std::set<std::string> movingTypes = {"sweeper", "pendulum", "movingPlatforms", "pushWalls",
+                                               "spinningDiscs"};
+    for (int n = 11; n <= 30; ++n) {
+        const json d = description(n);
+        themes.insert(d.value("theme", "day"));
+        std::string mix;
+        bool moves = false;
+        for (const auto& s : d["segments"]) {
+            const std::string t = s["type"].get<std::string>();
+            mix += t + " ";
+            if (movingTypes.count(t)) {
+                moving.insert(t);
+                moves = true;
+            }
+        }
+        mixes.insert(mix);
+        EXPECT_TRUE(moves) << "level " << n << " has no moving piece";
+    }
+    EXPECT_GE(themes.size(), 6u);
+    EXPECT_EQ(moving, movingTypes);
+    EXPECT_EQ(mixes.size(), 20u) << "two levels share one course";
 }
 
 TEST(CourseBuilder, TenLevelsInTheBuildListThatGrow) {
@@ -87,6 +118,51 @@ TEST(CourseBuilder, TenLevelsInTheBuildListThatGrow) {
         mixes.insert(mix);
     }
     EXPECT_EQ(mixes.size(), 10u) << "two levels use the same mix of segments";
+}
+
+// Each moving piece is a kinematic body with its motion; where it starts in its cycle comes from the
+// level's seed, so one level always moves the same and two levels differ.
+TEST(CourseBuilder, MovingPiecesStartInTheirCycleByTheLevelsSeed) {
+    json d = description(1);
+    d["segments"] = json::parse(R"([{"type": "sweeper"}, {"type": "pendulum", "count": 2},
+        {"type": "movingPlatforms", "count": 3}, {"type": "run"}, {"type": "pushWalls"},
+        {"type": "spinningDiscs"}])");
+    auto pieces = [](const json& description) {
+        course::ojson scene;
+        std::string error;
+        EXPECT_TRUE(CourseBuilder::build(description, scene, error)) << error;
+        std::vector<std::pair<std::string, double>> out;  // name, phase
+        for (const auto& o : scene["objects"])
+            walk(o, [&](const course::ojson& x) {
+                if (!x.contains("components")) return;
+                bool kinematic = false, carries = false;
+                for (const auto& c : x["components"]) {
+                    if (c["type"] == "RigidBody") {
+                        kinematic = c.value("isKinematic", false);
+                        carries = c.value("carriesRiders", false);
+                    }
+                    if (c["type"] == "MovingObstacleSc") {
+                        EXPECT_TRUE(kinematic) << x["name"];
+                        // Only floors take racers along; a racer landing on a bar or a wall slides off.
+                        EXPECT_EQ(carries, x["name"] == "Moving Platform" || x["name"] == "Spinning Disc")
+                            << x["name"];
+                        out.emplace_back(x["name"].get<std::string>(), c["phase"].get<double>());
+                    }
+                }
+            });
+        return out;
+    };
+    const auto first = pieces(d);
+    std::multiset<std::string> names;
+    for (const auto& [name, phase] : first) names.insert(name);
+    EXPECT_EQ(names.count("Sweeper"), 1u);
+    EXPECT_EQ(names.count("Pendulum"), 2u);
+    EXPECT_EQ(names.count("Moving Platform"), 3u);
+    EXPECT_EQ(names.count("Push Wall L") + names.count("Push Wall R"), 4u);
+    EXPECT_EQ(names.count("Spinning Disc"), 2u);
+    EXPECT_EQ(pieces(d), first);
+    d["level"] = 2;
+    EXPECT_NE(pieces(d), first);
 }
 
 TEST(CourseBuilder, TheSceneHoldsTheLevelsParts) {
@@ -244,6 +320,11 @@ TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
         {R"({"segments": [{"type": "run"}, {"type": "jumpPad", "x": 2.5, "width": 4}]})",
          "segment 1: the pad reaches past the track's edge"},
         {R"({"segments": [{"type": "enemy", "reach": 20}]})", "segment 0: \"reach\""},
+        {R"({"segments": [{"type": "sweeper", "period": 0}]})", "segment 0: \"period\""},
+        {R"({"segments": [{"type": "pendulum", "swing": 90}]})", "segment 0: \"swing\""},
+        {R"({"segments": [{"type": "gap"}, {"type": "movingPlatforms"}]})", "segment 1: a hole needs 30"},
+        {R"({"segments": [{"type": "run"}, {"type": "spinningDiscs", "count": 9}]})", "segment 1: \"count\""},
+        {R"({"segments": [{"type": "pushWalls", "reach": 4}]})", "segment 0: \"reach\""},
     };
     for (const Case& c : cases) {
         json d = good;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/guns/CollectableSc.h"
 #include "game/guns/HoldingObjects.h"
+#include "game/guns/RaycastTarget.h"
 #include "game/guns/ShootSc.h"
 
 using namespace guns_test;
@@ -90,11 +91,14 @@ TEST(GunPickup, OnlyAPlayerRacerRunningThroughTakesTheGun) {
             EXPECT_TRUE(p.shoot()->enabled());
             EXPECT_TRUE(holdingGun(*racer));
             EXPECT_FALSE(w.bullets().empty());
+            // The racer now aims: its sight (the marker under the racer ahead) comes with the gun.
+            EXPECT_EQ(racer->getComponentsInChildren<RaycastTarget>().size(), 1u);
         } else {
             EXPECT_EQ(gun.parent(), &p.object->transform());
             EXPECT_FALSE(p.shoot()->enabled());
             EXPECT_FALSE(holdingGun(*racer));
             EXPECT_TRUE(w.bullets().empty());
+            EXPECT_TRUE(racer->getComponentsInChildren<RaycastTarget>().empty());
         }
     }
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "RaceFlowFixture.h"
+#include "engine/ui/RectTransform.h"
+#include "game/raceflow/LevelMapScroll.h"
 #include "engine/core/FieldCodecs.h"
 #include "engine/net/NetworkService.h"
 #include "engine/platform/Browser.h"
@@ -118,11 +120,46 @@ TEST(HomeFlow, TheLevelMapOfTheHomeScreenLoadsAnUnlockedLevel) {
     home.host.runSeconds(0.6);
     EXPECT_TRUE(home.active(home.canvas + "/MenuHolder/Menu"));
     std::string grid = home.canvas + "/MenuHolder/Menu/Card/Pages/LevelsPage/Grid";
-    // One entry for each of the game's ten levels.
-    ASSERT_EQ(home.find(grid)->transform().childCount(), 10);
+    // One entry for each of the game's thirty levels.
+    ASSERT_EQ(home.find(grid)->transform().childCount(), 30);
     home.tapOn(grid + "/LevelUnit");  // level 1, the current one
     home.host.runFrames(2);
     EXPECT_EQ(home.rt.activeScene().name, "Level_1");
+}
+
+// Thirty entries do not fit on the page: a drag moves the grid, and only whole entries show.
+TEST(HomeFlow, TheLevelMapScrollsToItsLastEntryAndHidesWhatLeavesThePage) {
+    Home home;
+    home.click(home.canvas + "/LevelsButton");
+    home.host.runSeconds(0.6);
+    const std::string page = home.canvas + "/MenuHolder/Menu/Card/Pages/LevelsPage";
+    auto* scroll = home.component<LevelMapScroll>(page);
+    const auto& entries = home.find(page + "/Grid")->transform().children();
+    ASSERT_EQ(entries.size(), 30u);
+    auto shown = [](const engine::Transform* t) { return t->localScale().y > 0; };
+    EXPECT_TRUE(shown(entries.front()));
+    EXPECT_FALSE(shown(entries.back()));
+    EXPECT_GT(scroll->maxOffset(), 0.0f);
+
+    const engine::vec2 at = home.component<engine::ui::RectTransform>(page)->worldRect().center();
+    home.rt.input().setPointer(true, at);
+    home.host.runFrames(1);
+    for (int i = 1; i <= 20; ++i) {
+        home.rt.input().movePointer(at + engine::vec2(0, 100.0f * static_cast<float>(i)));
+        home.host.runFrames(1);
+    }
+    home.rt.input().setPointer(false, at + engine::vec2(0, 2000));
+    home.host.runFrames(1);
+    EXPECT_FLOAT_EQ(scroll->offset(), scroll->maxOffset()) << "no further than the last row";
+    EXPECT_TRUE(shown(entries.back()));
+    EXPECT_FALSE(shown(entries.front()));
+    // The keys move it back a row at a time.
+    const float bottom = scroll->offset();
+    home.rt.input().setKey(engine::Key::Up, true);
+    home.host.runFrames(1);
+    home.rt.input().setKey(engine::Key::Up, false);
+    home.host.runFrames(1);
+    EXPECT_FLOAT_EQ(scroll->offset(), bottom - scroll->rowStep);
 }
 
 TEST(HomeFlow, ANewLevelSceneRedirectsToItsLevel) {
@@ -135,7 +172,7 @@ TEST(HomeFlow, ANewLevelSceneRedirectsToItsLevel) {
 
 TEST(HomeFlow, TheShippedBuildHasARedirectForEveryLevel) {
     engine::Runtime rt;  // the shipped content
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 30; ++n) {
         std::string name = "New Level " + std::to_string(n);
         SCOPED_TRACE(name);
         auto info = rt.sceneByName(name);

@@ -11,7 +11,9 @@
 #include "engine/platform/AppQuit.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Text.h"
+#include "game/decor/FPS.h"
 #include "game/profile/PlayerPreferences.h"
+#include "game/raceflow/FrameRateCorner.h"
 #include "game/raceflow/SettingsScreen.h"
 #include "game/racer/CameraShake.h"
 
@@ -165,6 +167,26 @@ TEST(SettingsScreen, TheSwitchesTakeEffectAtOnceAndAreKept) {
     h.settings().largeTextButton->press();
     EXPECT_EQ(red->color(), fileRed);
     EXPECT_FLOAT_EQ(engine::ui::Text::sizeScale(), 1);
+}
+
+// The frame-rate corner follows its switch on the home screen, and the choice is kept.
+TEST(SettingsScreen, TheFrameRateSwitchShowsAndTakesAwayTheReadOut) {
+    Home h;
+    h.boot();
+    h.openSettings();
+    auto* corner = h.rt.findObjectOfType<FrameRateCorner>();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_FALSE(corner->showing());
+    h.settings().frameRateButton->press();
+    h.host.runFrames(1);
+    EXPECT_TRUE(corner->showing());
+    EXPECT_NE(corner->getComponentInChildren<FPS>(), nullptr);
+    EXPECT_EQ(h.label(h.settings().frameRateButton.get()), "ON");
+    PlayerPreferences::forget();
+    EXPECT_TRUE(PlayerPreferences::current().frameRate);
+    h.settings().frameRateButton->press();
+    h.host.runFrames(1);
+    EXPECT_FALSE(corner->showing());
 }
 
 TEST(SettingsScreen, ADamagedControlsFileIsToldOnTheScreen) {
