@@ -30,12 +30,20 @@ void guarded(Component& c, const char* hook, F&& call) {
     }
 }
 
-void walk(SceneObject& o, const std::function<void(SceneObject&)>& visit, bool includeInactive) {
-    if (!includeInactive && !o.activeInHierarchy()) return;
-    if (o.isDestroyed()) return;
-    visit(o);
-    auto kids = o.transform().children();
-    for (Transform* c : kids) walk(c->sceneObject(), visit, includeInactive);
+// Depth first in child order. Each object's children are taken as they stand right after its visit,
+// so a visit may re-parent or create objects without upsetting the walk.
+void walk(const std::vector<SceneObject*>& roots, const std::function<void(SceneObject&)>& visit,
+          bool includeInactive) {
+    std::vector<SceneObject*> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        SceneObject& o = *pending.back();
+        pending.pop_back();
+        if (!includeInactive && !o.activeInHierarchy()) continue;
+        if (o.isDestroyed()) continue;
+        visit(o);
+        const auto& kids = o.transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back(&(*it)->sceneObject());
+    }
 }
 }  // namespace
 
@@ -285,8 +293,7 @@ void Runtime::setRootIndex(SceneObject& object, int index) {
 }
 
 void Runtime::forEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
-    auto roots = roots_;
-    for (SceneObject* r : roots) walk(*r, visit, includeInactive);
+    walk(roots_, visit, includeInactive);
 }
 
 SceneObject* Runtime::findWithTag(const std::string& tag) const {

@@ -84,22 +84,28 @@ std::vector<Canvas*> UiSystem::canvases() const {
 
 void UiSystem::updateLayout() {
     for (Canvas* c : canvases())
-        if (c->isRootCanvas()) layoutSubtree(c->transform());
+        if (c->isRootCanvas()) layoutSubtree(c->transform(), nullptr);
 }
 
-void UiSystem::layoutSubtree(Transform& t) const {
+// Parents are placed before their children, so each child is placed against the rect its parent
+// has now; passing that rect down saves working it out again for every child.
+void UiSystem::layoutSubtree(Transform& t, const Rect* parentRect) const {
     SceneObject& o = t.sceneObject();
     if (!o.activeInHierarchy()) return;
-    auto* canvas = o.getComponent<Canvas>();
-    if (canvas && canvas->isRootCanvas())
-        canvas->applyPlacement();
-    else if (auto* r = o.getComponent<RectTransform>())
-        r->syncTransform();
+    Rect own{};
+    if (!parentRect) {
+        Canvas& canvas = *o.getComponent<Canvas>();
+        canvas.applyPlacement();
+        own = RectTransform::of(o).rect();
+    } else if (auto* r = o.getComponent<RectTransform>()) {
+        r->syncTransform(*parentRect);
+        own = r->rectIn(*parentRect);
+    }
     for (GridLayout* g : o.getComponents<GridLayout>())
         if (g->enabled()) g->layout();
     for (Selectable* s : o.getComponents<Selectable>()) s->updateVisualState();
     auto children = t.children();
-    for (Transform* c : children) layoutSubtree(*c);
+    for (Transform* c : children) layoutSubtree(*c, &own);
 }
 
 void UiSystem::collect(Transform& t, Canvas& canvas, const DrawContext& context,
