@@ -70,9 +70,9 @@ long long RenderFrame::triangleCount() const {
 bool RenderFrame::drawTogether(const MeshBatch& a, const MeshBatch& b) {
     if (a.receiveShadows != b.receiveShadows) return false;
     const Material &x = *a.material, &y = *b.material;
-    return &x == &y || (x.mainTexture() == y.mainTexture() && x.blend() == y.blend() &&
-                        x.shading() == y.shading() && x.emission() == y.emission() &&
-                        x.doubleSided() == y.doubleSided());
+    return &x == &y ||
+           (x.mainTexture() == y.mainTexture() && x.blend() == y.blend() && x.shading() == y.shading() &&
+            x.emission() == y.emission() && x.doubleSided() == y.doubleSided());
 }
 
 size_t RenderFrame::transparentRunEnd(size_t first) const {
@@ -302,8 +302,9 @@ void FrameBuilder::addOverlay(RenderWorld& world, long long frameNumber, RenderF
         return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
     };
     // The run the next item joins, and the texture slot of its picture there (0: plain colour).
-    auto place = [&](const std::optional<ScreenRect>& clip,
-                     const RenderFrame::OverlayTexture* picture) -> std::pair<RenderFrame::OverlayRun*, float> {
+    auto place =
+        [&](const std::optional<ScreenRect>& clip,
+            const RenderFrame::OverlayTexture* picture) -> std::pair<RenderFrame::OverlayRun*, float> {
         auto slotIn = [&](const RenderFrame::OverlayRun& run) -> int {
             if (!picture) return 0;
             for (size_t i = 0; i < run.textures.size(); ++i)
@@ -336,8 +337,8 @@ void FrameBuilder::addOverlay(RenderWorld& world, long long frameNumber, RenderF
                 RenderFrame::OverlayTexture picture{q.texture, nullptr, nullptr};
                 auto [run, slot] = place(item->clip, q.texture ? &picture : nullptr);
                 auto vtx = [&](int i) {
-                    return RenderFrame::OverlayVertex{q.corners[i].position, q.corners[i].uv, q.corners[i].color,
-                                                      slot};
+                    return RenderFrame::OverlayVertex{q.corners[i].position, q.corners[i].uv,
+                                                      q.corners[i].color, slot};
                 };
                 run->vertices.insert(run->vertices.end(), {vtx(0), vtx(1), vtx(2), vtx(0), vtx(2), vtx(3)});
             }

@@ -435,7 +435,8 @@ void GlRenderer::drawOverlay(const RenderFrame& f, RenderStats& stats) {
         for (size_t i = 0; i < r.textures.size(); ++i) {
             const auto& t = r.textures[i];
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-            glBindTexture(GL_TEXTURE_2D, t.atlas ? resources_.atlas(*t.atlas) : resources_.texture(t.texture));
+            glBindTexture(GL_TEXTURE_2D,
+                          t.atlas ? resources_.atlas(*t.atlas) : resources_.texture(t.texture));
         }
         glActiveTexture(GL_TEXTURE0);
         auto count = static_cast<GLsizei>(r.vertices.size());

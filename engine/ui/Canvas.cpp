@@ -50,10 +50,12 @@ float Canvas::scaleFactor() const {
         return std::isfinite(constantScale_) && constantScale_ > 1e-4f ? constantScale_ : 1.0f;
     const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
     ScaleMemo& memo = scaleMemo_;
-    if (memo.width != w || memo.height != h || memo.reference != referenceResolution_ || memo.match != match_) {
+    if (memo.width != w || memo.height != h || memo.reference != referenceResolution_ ||
+        memo.match != match_) {
         vec2 ref = glm::max(referenceResolution_, vec2(1));
         float m = std::clamp(match_, 0.0f, 1.0f);
-        float logW = std::log2(static_cast<float>(w) / ref.x), logH = std::log2(static_cast<float>(h) / ref.y);
+        float logW = std::log2(static_cast<float>(w) / ref.x),
+              logH = std::log2(static_cast<float>(h) / ref.y);
         float s = std::exp2(logW + (logH - logW) * m);
         memo = {w, h, referenceResolution_, match_, std::isfinite(s) && s > 1e-4f ? s : 1.0f};
     }

@@ -210,8 +210,9 @@ TEST_F(VaultrunCommand, ARaceReportsSightTrackFiguresDumpsAndTraces) {
 // screen after it included, as the window's renderer plans them.
 TEST_F(VaultrunCommand, EveryFrameOfEveryLevelDrawsInAHundredCallsOrFewer) {
     for (int level = 1; level <= 10; ++level) {
-        json r = report(run({"--headless", "--level", std::to_string(level), "--seed", "1", "--pilot", "expert",
-                             "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
+        json r =
+            report(run({"--headless", "--level", std::to_string(level), "--seed", "1", "--pilot", "expert",
+                        "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
         const int peak = r.value("maxDrawCalls", -1);
         EXPECT_GT(peak, 0) << "level " << level;
         EXPECT_LE(peak, 100) << "level " << level;
