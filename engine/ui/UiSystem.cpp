@@ -83,8 +83,11 @@ std::vector<Canvas*> UiSystem::canvases() const {
 }
 
 void UiSystem::updateLayout() {
-    for (Canvas* c : canvases())
-        if (c->isRootCanvas()) layoutSubtree(c->transform(), nullptr);
+    // Root canvases lay out their own trees only, so they need no drawing order here.
+    const std::vector<Ref<Canvas>> roots = canvases_;
+    for (const auto& r : roots)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+            layoutSubtree(c->transform(), nullptr);
 }
 
 // Parents are placed before their children, so each child is placed against the rect its parent
@@ -104,8 +107,9 @@ void UiSystem::layoutSubtree(Transform& t, const Rect* parentRect) const {
     for (GridLayout* g : o.getComponents<GridLayout>())
         if (g->enabled()) g->layout();
     for (Selectable* s : o.getComponents<Selectable>()) s->updateVisualState();
-    auto children = t.children();
-    for (Transform* c : children) layoutSubtree(*c, &own);
+    // Layout moves rects but never re-parents, so the children can be walked in place.
+    const auto& children = t.children();
+    for (size_t i = 0; i < children.size(); ++i) layoutSubtree(*children[i], &own);
 }
 
 void UiSystem::collect(Transform& t, Canvas& canvas, const DrawContext& context,
