@@ -108,7 +108,7 @@ struct RenderFrame {
     int instanceCount() const;
     long long triangleCount() const;
     // Calls the window renderer makes for this frame: sky, shadow batches, opaque batches,
-    // transparent items, particle batches, up to two line lists, overlay runs.
+    // see-through runs, particle batches, up to two line lists, overlay runs.
     int plannedDrawCalls() const;
     // See-through items next to each other in drawing order draw as one call when they need the same
     // program state: texture, blend, shading, emission, sidedness and shadows. Their colours, texture
