@@ -169,21 +169,42 @@ void AudioDevice::releaseFinished() {
 
 void AudioDevice::mix(float* out, int frames) {
     if (frames <= 0) return;
-    std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
     std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < voices_.size();) {
-        if (mixVoice(voices_[i], out, frames)) {
+    mixVoices(voices_, finished_, out, frames);
+}
+
+void AudioDevice::mixVoices(std::vector<Voice>& voices, std::vector<Voice>& ended, float* out,
+                            int frames) const {
+    std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
+    for (size_t i = 0; i < voices.size();) {
+        if (mixVoice(voices[i], out, frames)) {
             ++i;
         } else {
-            finished_.push_back(std::move(voices_[i]));
-            voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+            ended.push_back(std::move(voices[i]));
+            voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i)
         out[i] = out[i] == out[i] ? std::clamp(out[i], -1.0f, 1.0f) : 0.0f;
 }
 
-bool AudioDevice::mixVoice(Voice& voice, float* out, int frames) {
+bool AudioDevice::skipVoice(Voice& voice, long long frames) const {
+    const double length = voice.clip->samples();
+    const double step = static_cast<double>(voice.clip->frequency()) / sampleRate_ * voice.settings.pitch;
+    const bool loop = voice.settings.loop;
+    if (voice.position >= length) {
+        if (!loop) return false;
+        voice.position = std::fmod(voice.position, length);
+    }
+    voice.position += step * static_cast<double>(frames);
+    if (loop && voice.position >= length) voice.position = std::fmod(voice.position, length);
+    float target = voice.settings.volume;
+    if (voice.settings.output) target *= voice.settings.output->effectiveGain();
+    voice.appliedGain = target;
+    return loop || voice.position < length;
+}
+
+bool AudioDevice::mixVoice(Voice& voice, float* out, int frames) const {
     const AudioClip& clip = *voice.clip;
     const float* data = clip.data().data();
     const int channels = clip.channels();
@@ -225,20 +246,44 @@ bool AudioDevice::mixVoice(Voice& voice, float* out, int frames) {
 
 void AudioDevice::advance(double seconds) {
     lastMix_.clear();
+    unmixed_.clear();
+    unmixedFrames_ = 0;
     if (!isNull() || !(seconds > 0)) return;
     releaseFinished();
     double exact = seconds * sampleRate_ + carry_;
     auto frames = static_cast<long long>(exact);
     carry_ = exact - static_cast<double>(frames);
-    float chunk[kChunkFrames * kChannels];
-    while (frames > 0) {
-        int n = static_cast<int>(std::min<long long>(frames, kChunkFrames));
-        mix(chunk, n);
-        if (lastMix_.size() < kMaxRecordedFrames * kChannels)
-            lastMix_.insert(lastMix_.end(), chunk, chunk + n * kChannels);
-        frames -= n;
+    if (frames <= 0) return;
+    {
+        std::lock_guard lock(mutex_);
+        unmixed_ = voices_;
+        unmixedFrames_ = std::min<long long>(frames, kMaxRecordedFrames);
+        for (size_t i = 0; i < voices_.size();) {
+            if (skipVoice(voices_[i], frames)) {
+                ++i;
+            } else {
+                finished_.push_back(std::move(voices_[i]));
+                voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
     }
     releaseFinished();
+}
+
+const std::vector<float>& AudioDevice::lastMix() const {
+    if (unmixedFrames_ <= 0) return lastMix_;
+    // Mixed in the chunks advance() would have used, so gain glides land where a sound card's would.
+    std::vector<Voice> ended;
+    float chunk[kChunkFrames * kChannels];
+    for (long long left = unmixedFrames_; left > 0;) {
+        int n = static_cast<int>(std::min<long long>(left, kChunkFrames));
+        mixVoices(unmixed_, ended, chunk, n);
+        lastMix_.insert(lastMix_.end(), chunk, chunk + n * kChannels);
+        left -= n;
+    }
+    unmixed_.clear();
+    unmixedFrames_ = 0;
+    return lastMix_;
 }
 
 }  // namespace engine

@@ -71,10 +71,12 @@ public:
     // voices on. The SDL callback calls this; so may tests on a null device.
     void mix(float* out, int frames);
 
-    // Null device: mixes `seconds` of output (fractions of a frame carry over) and keeps what was
-    // mixed in lastMix(), up to a few seconds of it. Real device: does nothing (SDL drives it).
+    // Null device: moves the voices on by `seconds` of output (fractions of a frame carry over), as
+    // mixing that much would. Real device: does nothing (SDL drives it).
     void advance(double seconds);
-    const std::vector<float>& lastMix() const { return lastMix_; }
+    // What the last advance() would have sent to a sound card, up to a few seconds of it. Nobody
+    // hears a null device, so the mixing is done here, on the first call after an advance.
+    const std::vector<float>& lastMix() const;
 
 private:
     struct Voice {
@@ -86,8 +88,12 @@ private:
     };
 
     static void sdlCallback(void* self, std::uint8_t* stream, int length);
+    // Overwrites `out` as mix() does, from `voices`; the ones that end move to `ended`.
+    void mixVoices(std::vector<Voice>& voices, std::vector<Voice>& ended, float* out, int frames) const;
     // Returns false when the voice has ended.
-    bool mixVoice(Voice& voice, float* out, int frames);
+    bool mixVoice(Voice& voice, float* out, int frames) const;
+    // Moves a voice on by `frames` output frames without mixing it; false when it has ended.
+    bool skipVoice(Voice& voice, long long frames) const;
     void releaseFinished();
 
     std::uint32_t device_ = 0;
@@ -102,7 +108,10 @@ private:
     VoiceId nextId_ = 1;
 
     double carry_ = 0;
-    std::vector<float> lastMix_;
+    // The voices as the last advance() found them and the frames it covered, until lastMix() mixes them.
+    mutable std::vector<Voice> unmixed_;
+    mutable long long unmixedFrames_ = 0;
+    mutable std::vector<float> lastMix_;
 };
 
 }  // namespace engine

@@ -30,12 +30,20 @@ void guarded(Component& c, const char* hook, F&& call) {
     }
 }
 
-void walk(SceneObject& o, const std::function<void(SceneObject&)>& visit, bool includeInactive) {
-    if (!includeInactive && !o.activeInHierarchy()) return;
-    if (o.isDestroyed()) return;
-    visit(o);
-    auto kids = o.transform().children();
-    for (Transform* c : kids) walk(c->sceneObject(), visit, includeInactive);
+// Depth first in child order; stops when `visit` answers false. Each object's children are taken as
+// they stand right after its visit, so a visit may re-parent or create objects without upsetting the walk.
+template <class Visit>
+void walk(const std::vector<SceneObject*>& roots, Visit&& visit, bool includeInactive) {
+    std::vector<SceneObject*> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        SceneObject& o = *pending.back();
+        pending.pop_back();
+        if (!includeInactive && !o.activeInHierarchy()) continue;
+        if (o.isDestroyed()) continue;
+        if (!visit(o)) return;
+        const auto& kids = o.transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back(&(*it)->sceneObject());
+    }
 }
 }  // namespace
 
@@ -285,15 +293,22 @@ void Runtime::setRootIndex(SceneObject& object, int index) {
 }
 
 void Runtime::forEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
-    auto roots = roots_;
-    for (SceneObject* r : roots) walk(*r, visit, includeInactive);
+    walk(
+        roots_,
+        [&](SceneObject& o) {
+            visit(o);
+            return true;
+        },
+        includeInactive);
 }
 
 SceneObject* Runtime::findWithTag(const std::string& tag) const {
     SceneObject* found = nullptr;
-    forEachObject(
+    walk(
+        roots_,
         [&](SceneObject& o) {
-            if (!found && o.compareTag(tag)) found = &o;
+            if (o.compareTag(tag)) found = &o;
+            return !found;
         },
         false);
     return found;
@@ -301,9 +316,11 @@ SceneObject* Runtime::findWithTag(const std::string& tag) const {
 
 std::vector<SceneObject*> Runtime::findAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
-    forEachObject(
+    walk(
+        roots_,
         [&](SceneObject& o) {
             if (o.compareTag(tag)) out.push_back(&o);
+            return true;
         },
         false);
     return out;

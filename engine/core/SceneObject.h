@@ -59,19 +59,12 @@ public:
     template <class T>
     T* getComponent() const {
         if (tearingDown_) return findComponent<T>();
-        const std::type_info* key = &typeid(T);
-        for (const auto& [type, found] : lookupCache_)
-            if (type == key) return static_cast<T*>(found);
-        T* found = findComponent<T>();
-        lookupCache_.emplace_back(key, const_cast<void*>(static_cast<const void*>(found)));
-        return found;
+        return static_cast<T*>(lookup<T>().first);
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        if (!getComponent<T>()) return out;  // the usual answer, without a cast per component
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        appendComponents(out);
         return out;
     }
     // Self first, then the subtree depth first in child order.
@@ -110,8 +103,49 @@ private:
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : getComponents<T>()) out.push_back(t);
+        appendComponents(out);
         for (Transform* c : transform_.children()) c->sceneObject().collectInChildren(out, includeInactive);
+    }
+    // The usual answers (none, or just one) come from the lookup without a cast per component.
+    template <class T>
+    void appendComponents(std::vector<T*>& out) const {
+        if (tearingDown_) {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+            return;
+        }
+        const Lookup& found = lookup<T>();
+        if (!found.first) return;
+        if (!found.more) {
+            out.push_back(static_cast<T*>(found.first));
+            return;
+        }
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+    }
+    // One remembered answer per type: the first live component of the type and whether there are more.
+    struct Lookup {
+        const std::type_info* type;
+        void* first;
+        bool more;
+    };
+    template <class T>
+    const Lookup& lookup() const {
+        const std::type_info* key = &typeid(T);
+        for (const Lookup& l : lookupCache_)
+            if (l.type == key) return l;
+        T* first = nullptr;
+        bool more = false;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) {
+                if (first) {
+                    more = true;
+                    break;
+                }
+                first = t;
+            }
+        lookupCache_.push_back({key, const_cast<void*>(static_cast<const void*>(first)), more});
+        return lookupCache_.back();
     }
     template <class T>
     T* findComponent() const {
@@ -135,7 +169,7 @@ private:
     bool destroyRequested_ = false;
     Transform transform_;
     bool tearingDown_ = false;
-    mutable std::vector<std::pair<const std::type_info*, void*>> lookupCache_;
+    mutable std::vector<Lookup> lookupCache_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -42,13 +42,25 @@ void Transform::setLocalScale(const vec3& s) {
     markDirty();
 }
 
-const mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(mat4(1), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
+void Transform::refreshWorld() const {
+    // Translation times rotation times scale, written out: the same numbers as the three products.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    mat4 local(vec4(r[0] * localScale_.x, 0), vec4(r[1] * localScale_.y, 0), vec4(r[2] * localScale_.z, 0),
+               vec4(localPosition_, 1));
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
     }
+    dirty_ = false;
+}
+
+const mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) refreshWorld();
     return world_;
 }
 
@@ -61,7 +73,8 @@ void Transform::setPosition(const vec3& p) {
 }
 
 quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (dirty_) refreshWorld();
+    return worldRotation_;
 }
 
 void Transform::setRotation(const quat& q) {
@@ -74,7 +87,8 @@ void Transform::setPositionAndRotation(const vec3& p, const quat& q) {
 }
 
 vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (dirty_) refreshWorld();
+    return worldScale_;
 }
 
 vec3 Transform::transformPoint(const vec3& p) const {

@@ -93,7 +93,11 @@ private:
     vec3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // World matrix, rotation and lossy scale, worked out together when a dirty transform is read.
+    void refreshWorld() const;
     mutable mat4 world_{1};
+    mutable quat worldRotation_{1, 0, 0, 0};
+    mutable vec3 worldScale_{1};
     mutable bool dirty_ = true;
     unsigned long long version_ = 0;  // own changes only; see version()
 };

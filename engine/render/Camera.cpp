@@ -38,6 +38,23 @@ float Camera::safeFar() const {
     return std::max(safeNear() + 0.01f, far_);
 }
 
+const Camera::ViewCache& Camera::viewCache() const {
+    const unsigned long long version = transform().version();
+    const float a = aspect();
+    ViewCache& c = cache_;
+    if (c.version != version || c.fieldOfView != fieldOfView_ || c.nearPlane != near_ || c.farPlane != far_ ||
+        c.aspect != a) {
+        c.version = version;
+        c.fieldOfView = fieldOfView_;
+        c.nearPlane = near_;
+        c.farPlane = far_;
+        c.aspect = a;
+        c.view = viewMatrix();
+        c.projection = projectionMatrix(a);
+    }
+    return c;
+}
+
 mat4 Camera::viewMatrix() const {
     const Transform& t = transform();
     mat4 world = glm::translate(mat4(1), t.position()) * glm::mat4_cast(t.rotation());
@@ -50,8 +67,9 @@ mat4 Camera::projectionMatrix(float aspect) const {
 }
 
 vec3 Camera::worldToViewportPoint(const vec3& world) const {
-    vec4 eye = viewMatrix() * vec4(world, 1);
-    vec4 clip = projectionMatrix() * eye;
+    const ViewCache& c = viewCache();
+    vec4 eye = c.view * vec4(world, 1);
+    vec4 clip = c.projection * eye;
     float depth = -eye.z;
     if (std::abs(clip.w) < 1e-9f) return vec3(0.5f, 0.5f, depth);
     vec3 ndc = vec3(clip) / clip.w;

@@ -58,6 +58,16 @@ public:
     void onDisable() override;
 
 private:
+    // View and projection of the pose, lens and screen they were worked out for: screen-point
+    // queries come by the hundred per frame.
+    struct ViewCache {
+        unsigned long long version = ~0ull;
+        float fieldOfView = 0, nearPlane = 0, farPlane = 0, aspect = 0;
+        mat4 view{1}, projection{1};
+    };
+    const ViewCache& viewCache() const;
+
+    mutable ViewCache cache_;
     float fieldOfView_ = 60;
     float near_ = 0.3f;
     float far_ = 1000;

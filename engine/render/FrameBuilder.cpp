@@ -69,8 +69,12 @@ long long RenderFrame::triangleCount() const {
 }
 
 bool RenderFrame::drawTogether(const MeshBatch& a, const MeshBatch& b) {
-    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
-           a.mirrored == b.mirrored && a.receiveShadows == b.receiveShadows;
+    if (a.receiveShadows != b.receiveShadows) return false;
+    const Material &x = *a.material, &y = *b.material;
+    return &x == &y ||
+           (x.mainTexture() == y.mainTexture() && x.blend() == y.blend() && x.shading() == y.shading() &&
+            x.emission() == y.emission() && x.doubleSided() == y.doubleSided() && x.rim() == y.rim() &&
+            x.gloss() == y.gloss() && x.waves() == y.waves() && x.glow() == y.glow());
 }
 
 size_t RenderFrame::transparentRunEnd(size_t first) const {
@@ -300,39 +304,63 @@ void FrameBuilder::addOverlay(RenderWorld& world, long long frameNumber, RenderF
         if (a.has_value() != b.has_value()) return false;
         return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
     };
-    auto runFor = [&](const std::shared_ptr<Texture>& tex, const FontAtlas* atlas,
-                      const std::shared_ptr<Font>& font,
-                      const std::optional<ScreenRect>& clip) -> RenderFrame::OverlayRun& {
+    // The run the next item joins, and the texture slot of its picture there (0: plain colour).
+    auto place =
+        [&](const std::optional<ScreenRect>& clip,
+            const RenderFrame::OverlayTexture* picture) -> std::pair<RenderFrame::OverlayRun*, float> {
+        auto slotIn = [&](const RenderFrame::OverlayRun& run) -> int {
+            if (!picture) return 0;
+            for (size_t i = 0; i < run.textures.size(); ++i)
+                if (run.textures[i].texture == picture->texture && run.textures[i].atlas == picture->atlas)
+                    return static_cast<int>(i) + 1;
+            return -1;
+        };
         if (!frame.overlay.empty()) {
             auto& last = frame.overlay.back();
-            if (last.texture == tex && last.atlas == atlas && sameClip(last.clip, clip)) return last;
+            if (sameClip(last.clip, clip)) {
+                int slot = slotIn(last);
+                if (slot < 0 && static_cast<int>(last.textures.size()) < RenderFrame::kOverlayTextures) {
+                    last.textures.push_back(*picture);
+                    slot = static_cast<int>(last.textures.size());
+                }
+                if (slot >= 0) return {&last, static_cast<float>(slot)};
+            }
         }
-        frame.overlay.push_back({tex, atlas, font, clip, {}});
-        return frame.overlay.back();
+        frame.overlay.push_back({{}, clip, {}});
+        auto& run = frame.overlay.back();
+        if (picture) run.textures.push_back(*picture);
+        return {&run, picture ? 1.0f : 0.0f};
     };
     for (const ScreenItem* item : world.screenDraw().ordered(frameNumber)) {
         if (item->quad) {
             const auto& q = *item->quad;
-            auto& run = runFor(q.texture, nullptr, nullptr, item->clip);
-            auto vtx = [&](int i) {
-                return RenderFrame::OverlayVertex{q.corners[i].position, q.corners[i].uv, q.corners[i].color};
-            };
-            run.vertices.insert(run.vertices.end(), {vtx(0), vtx(1), vtx(2), vtx(0), vtx(2), vtx(3)});
+            const bool seen = std::any_of(q.corners.begin(), q.corners.end(),
+                                          [](const ScreenVertex& v) { return v.color.w > 0; });
+            if (seen) {
+                RenderFrame::OverlayTexture picture{q.texture, nullptr, nullptr};
+                auto [run, slot] = place(item->clip, q.texture ? &picture : nullptr);
+                auto vtx = [&](int i) {
+                    return RenderFrame::OverlayVertex{q.corners[i].position, q.corners[i].uv,
+                                                      q.corners[i].color, slot};
+                };
+                run->vertices.insert(run->vertices.end(), {vtx(0), vtx(1), vtx(2), vtx(0), vtx(2), vtx(3)});
+            }
         }
         if (item->text) {
             const auto& t = *item->text;
             std::shared_ptr<Font> font = t.font ? t.font : Font::defaultFont();
-            if (!font || t.size <= 0 || t.text.empty()) continue;
+            if (!font || t.size <= 0 || t.text.empty() || t.color.w <= 0) continue;
             const FontAtlas* atlas = &font->atlasFor(t.size);
             auto quads = TextLayout::layout(*font, t);
             if (quads.empty()) continue;
-            auto& run = runFor(nullptr, atlas, font, item->clip);
+            RenderFrame::OverlayTexture picture{nullptr, atlas, font};
+            auto [run, slot] = place(item->clip, &picture);
             for (const auto& g : quads) {
-                RenderFrame::OverlayVertex a{g.lo, g.uvLo, t.color};
-                RenderFrame::OverlayVertex b{vec2(g.hi.x, g.lo.y), vec2(g.uvHi.x, g.uvLo.y), t.color};
-                RenderFrame::OverlayVertex c{g.hi, g.uvHi, t.color};
-                RenderFrame::OverlayVertex d{vec2(g.lo.x, g.hi.y), vec2(g.uvLo.x, g.uvHi.y), t.color};
-                run.vertices.insert(run.vertices.end(), {a, b, c, a, c, d});
+                RenderFrame::OverlayVertex a{g.lo, g.uvLo, t.color, slot};
+                RenderFrame::OverlayVertex b{vec2(g.hi.x, g.lo.y), vec2(g.uvHi.x, g.uvLo.y), t.color, slot};
+                RenderFrame::OverlayVertex c{g.hi, g.uvHi, t.color, slot};
+                RenderFrame::OverlayVertex d{vec2(g.lo.x, g.hi.y), vec2(g.uvLo.x, g.uvHi.y), t.color, slot};
+                run->vertices.insert(run->vertices.end(), {a, b, c, a, c, d});
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/TransparentGeometry.h"
 
 namespace engine {
 namespace {
@@ -20,7 +21,8 @@ struct Layout {
 };
 const Layout kParticleLayout{9, {{0, 3}, {1, 2}, {2, 4}}};
 const Layout kLineLayout{7, {{0, 3}, {1, 4}}};
-const Layout kOverlayLayout{8, {{0, 2}, {1, 2}, {2, 4}}};
+const Layout kOverlayLayout{9, {{0, 2}, {1, 2}, {2, 4}, {3, 1}}};
+const Layout kLitLayout{12, {{0, 3}, {1, 3}, {2, 2}, {3, 4}}};
 
 void configure(GLuint vao, GLuint vbo, const Layout& layout) {
     glBindVertexArray(vao);
@@ -97,11 +99,12 @@ GlRenderer::GlRenderer(const Settings& settings) : settings_(settings) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
-    glGenVertexArrays(3, dynamicVao_);
-    glGenBuffers(3, dynamicVbo_);
+    glGenVertexArrays(4, dynamicVao_);
+    glGenBuffers(4, dynamicVbo_);
     configure(dynamicVao_[0], dynamicVbo_[0], kParticleLayout);
     configure(dynamicVao_[1], dynamicVbo_[1], kLineLayout);
     configure(dynamicVao_[2], dynamicVbo_[2], kOverlayLayout);
+    configure(dynamicVao_[3], dynamicVbo_[3], kLitLayout);
     glBindVertexArray(0);
     white_ = Texture::white();
 }
@@ -112,8 +115,8 @@ GlRenderer::~GlRenderer() {
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
-    if (dynamicVao_[0]) glDeleteVertexArrays(3, dynamicVao_);
-    if (dynamicVbo_[0]) glDeleteBuffers(3, dynamicVbo_);
+    if (dynamicVao_[0]) glDeleteVertexArrays(4, dynamicVao_);
+    if (dynamicVbo_[0]) glDeleteBuffers(4, dynamicVbo_);
 }
 
 RenderStats GlRenderer::renderRuntime(Runtime& runtime, int width, int height) {
@@ -158,8 +161,6 @@ RenderStats GlRenderer::draw(const RenderFrame& f) {
         instances.reserve(static_cast<size_t>(f.instanceCount()) + 64);
         for (const auto& s : f.shadows) instances.insert(instances.end(), s.models.begin(), s.models.end());
         for (const auto& b : f.opaque) instances.insert(instances.end(), b.models.begin(), b.models.end());
-        for (const auto& b : f.transparent)
-            instances.insert(instances.end(), b.models.begin(), b.models.end());
         stream(instanceBuffer_, instances);
 
         drawShadows(f, stats);
@@ -180,21 +181,7 @@ RenderStats GlRenderer::draw(const RenderFrame& f) {
             offset += b.models.size();
             ++stats.opaqueBatches;
         }
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        for (size_t i = 0, end = 0; i < f.transparent.size(); i = end) {
-            const auto& b = f.transparent[i];
-            end = f.transparentRunEnd(i);
-            size_t instances = 0;
-            for (size_t j = i; j < end; ++j) instances += f.transparent[j].models.size();
-            if (b.material->blend() == BlendMode::Additive)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            drawMeshBatch(b, offset, stats, instances);
-            offset += instances;
-            ++stats.transparentDraws;
-        }
+        drawTransparent(f, stats);
         drawParticles(f, stats);
         drawLines(f, stats);
         glDepthMask(GL_TRUE);
@@ -290,19 +277,14 @@ void GlRenderer::setSceneUniforms(const RenderFrame& f) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats,
-                               size_t instances) {
-    if (instances == ~size_t{0}) instances = b.models.size();
-    auto& e = resources_.mesh(b.mesh, instanceBuffer_);
-    if (b.subMesh < 0 || static_cast<size_t>(b.subMesh) >= e.subMeshes.size()) return;
-    const Material& m = *b.material;
+void GlRenderer::useMaterial(const Material& m, bool receiveShadows) {
     lit_.set("uColor", m.color());
     lit_.set("uEmission", m.emission());
     lit_.set("uLit", m.shading() == ShadingModel::Lit ? 1 : 0);
     lit_.set("uUvTransform", vec4(m.textureScale(), m.textureOffset()));
     lit_.set("uSurface", vec4(m.rim(), m.gloss(), m.waves(), m.glow()));
     lit_.set("uGradient", vec4(vec3(m.gradient().color), static_cast<float>(m.gradient().axis)));
-    if (b.receiveShadows && shadowVec_.y > 0)
+    if (receiveShadows && shadowVec_.y > 0)
         lit_.set("uShadow", shadowVec_);
     else
         lit_.set("uShadow", vec4(0));
@@ -312,16 +294,63 @@ void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceO
     } else {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        // The view mirrors Z, so outward faces (clockwise in the world's convention) stay clockwise
-        // on screen; a mirroring transform turns them the other way.
-        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     }
+}
+
+void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats) {
+    auto& e = resources_.mesh(b.mesh, instanceBuffer_);
+    if (b.subMesh < 0 || static_cast<size_t>(b.subMesh) >= e.subMeshes.size()) return;
+    useMaterial(*b.material, b.receiveShadows);
+    // The view mirrors Z, so outward faces (clockwise in the world's convention) stay clockwise
+    // on screen; a mirroring transform turns them the other way.
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     pointInstances(e.vao, instanceOffset * sizeof(mat4));
     const auto& [first, count] = e.subMeshes[static_cast<size_t>(b.subMesh)];
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(sizeof(uint32_t) * static_cast<size_t>(first)),
-                            static_cast<GLsizei>(instances));
+                            static_cast<GLsizei>(b.models.size()));
     ++stats.drawCalls;
+}
+
+void GlRenderer::drawTransparent(const RenderFrame& f, RenderStats& stats) {
+    if (f.transparent.empty()) return;
+    std::vector<TransparentGeometry::Vertex> vertices;
+    std::vector<std::pair<size_t, GLsizei>> runs;  // first item, vertex count
+    for (size_t i = 0, end = 0; i < f.transparent.size(); i = end) {
+        end = f.transparentRunEnd(i);
+        const size_t before = vertices.size();
+        for (size_t j = i; j < end; ++j) TransparentGeometry::append(f.transparent[j], vertices);
+        runs.emplace_back(i, static_cast<GLsizei>(vertices.size() - before));
+    }
+    stream(dynamicVbo_[3], vertices);
+    glBindVertexArray(dynamicVao_[3]);
+    // The vertices are in world space already: the instance matrix the program reads is the identity.
+    for (GLuint i = 0; i < 4; ++i) {
+        vec4 column(0);
+        column[static_cast<int>(i)] = 1;
+        glVertexAttrib4fv(4 + i, &column[0]);
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glFrontFace(GL_CW);
+    GLint first = 0;
+    for (const auto& [item, count] : runs) {
+        const auto& b = f.transparent[item];
+        if (b.material->blend() == BlendMode::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        useMaterial(*b.material, b.receiveShadows);
+        // Colour and texture placement are in the vertices. A gradient runs along the mesh's own axes,
+        // which pre-transformed vertices no longer carry: see-through items are drawn without one.
+        lit_.set("uColor", Color(1));
+        lit_.set("uUvTransform", vec4(1, 1, 0, 0));
+        lit_.set("uGradient", vec4(0));
+        if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+        ++stats.drawCalls;
+        ++stats.transparentDraws;
+    }
 }
 
 void GlRenderer::drawParticles(const RenderFrame& f, RenderStats& stats) {
@@ -395,7 +424,9 @@ void GlRenderer::drawOverlay(const RenderFrame& f, RenderStats& stats) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     overlay_.use();
     overlay_.set("uScreenSize", vec2(f.view.width, f.view.height));
-    overlay_.set("uTexture", 0);
+    GLint units[RenderFrame::kOverlayTextures];
+    for (int i = 0; i < RenderFrame::kOverlayTextures; ++i) units[i] = i;
+    glUniform1iv(overlay_.location("uTextures"), RenderFrame::kOverlayTextures, units);
     GLint first = 0;
     for (const auto& r : f.overlay) {
         if (r.clip) {
@@ -406,15 +437,13 @@ void GlRenderer::drawOverlay(const RenderFrame& f, RenderStats& stats) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        if (r.atlas) {
-            overlay_.set("uMode", 2);
-            glBindTexture(GL_TEXTURE_2D, resources_.atlas(*r.atlas));
-        } else if (r.texture) {
-            overlay_.set("uMode", 1);
-            glBindTexture(GL_TEXTURE_2D, resources_.texture(r.texture));
-        } else {
-            overlay_.set("uMode", 0);
+        for (size_t i = 0; i < r.textures.size(); ++i) {
+            const auto& t = r.textures[i];
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+            glBindTexture(GL_TEXTURE_2D,
+                          t.atlas ? resources_.atlas(*t.atlas) : resources_.texture(t.texture));
         }
+        glActiveTexture(GL_TEXTURE0);
         auto count = static_cast<GLsizei>(r.vertices.size());
         glDrawArrays(GL_TRIANGLES, first, count);
         first += count;

@@ -47,9 +47,10 @@ private:
     void drawShadows(const RenderFrame& f, RenderStats& stats);
     void drawSky(const RenderFrame& f, RenderStats& stats);
     void setSceneUniforms(const RenderFrame& f);
-    // `instances` models from instanceOffset on (the batch's own by default).
-    void drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats,
-                       size_t instances = ~size_t{0});
+    void drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceOffset, RenderStats& stats);
+    // The lit program's per-material uniforms and face culling for `m`.
+    void useMaterial(const Material& m, bool receiveShadows);
+    void drawTransparent(const RenderFrame& f, RenderStats& stats);
     void drawParticles(const RenderFrame& f, RenderStats& stats);
     void drawLines(const RenderFrame& f, RenderStats& stats);
     void drawOverlay(const RenderFrame& f, RenderStats& stats);
@@ -63,8 +64,8 @@ private:
     GLuint instanceBuffer_ = 0;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0;
-    GLuint dynamicVao_[3] = {0, 0, 0};  // particles, lines, overlay
-    GLuint dynamicVbo_[3] = {0, 0, 0};
+    GLuint dynamicVao_[4] = {0, 0, 0, 0};  // particles, lines, overlay, see-through triangles
+    GLuint dynamicVbo_[4] = {0, 0, 0, 0};
     std::shared_ptr<Texture> white_;
     vec4 shadowVec_{0};  // strength, on, texel, soft: of the frame being drawn
 };

@@ -267,26 +267,42 @@ const char* const GlShaderSources::kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTexture;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vTexture;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vTexture = int(aTexture + 0.5);
     gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// vTexture: 0 plain colour, n picture n - 1 of the draw (text atlases read as white, coverage as
+// alpha). Samplers in an array may only be indexed by constants here, hence the switch.
 const char* const GlShaderSources::kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
-uniform int uMode;   // 0 plain colour, 1 picture, 2 text coverage
+flat in int vTexture;
+uniform sampler2D uTextures[8];
 out vec4 fragColor;
 void main() {
+    // Derivatives are taken outside the branch, where every pixel of a quad has them.
+    vec2 dx = dFdx(vUv), dy = dFdy(vUv);
     vec4 c = vColor;
-    if (uMode == 1) c *= texture(uTexture, vUv);
-    else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
+    switch (vTexture) {
+        case 1: c *= textureGrad(uTextures[0], vUv, dx, dy); break;
+        case 2: c *= textureGrad(uTextures[1], vUv, dx, dy); break;
+        case 3: c *= textureGrad(uTextures[2], vUv, dx, dy); break;
+        case 4: c *= textureGrad(uTextures[3], vUv, dx, dy); break;
+        case 5: c *= textureGrad(uTextures[4], vUv, dx, dy); break;
+        case 6: c *= textureGrad(uTextures[5], vUv, dx, dy); break;
+        case 7: c *= textureGrad(uTextures[6], vUv, dx, dy); break;
+        case 8: c *= textureGrad(uTextures[7], vUv, dx, dy); break;
+        default: break;
+    }
     fragColor = c;
 }
 )";

@@ -72,16 +72,25 @@ struct RenderFrame {
         bool fog = true;
         std::vector<ParticleVertex> vertices;  // six per particle
     };
+    // Pictures one overlay draw samples, bound to texture units 0 to kOverlayTextures - 1.
+    static constexpr int kOverlayTextures = 8;
     struct OverlayVertex {
         vec2 position;  // pixels, origin bottom-left
         vec2 uv;
         Color color;
+        float texture = 0;  // 0 plain colour, else 1 + the index into the run's textures
     };
-    // Consecutive screen items that share a texture and a clip rectangle: one draw.
+    // A picture of a screen item: a texture, or the coverage atlas of text (drawn as white with
+    // the coverage as alpha).
+    struct OverlayTexture {
+        std::shared_ptr<Texture> texture;
+        const FontAtlas* atlas = nullptr;
+        std::shared_ptr<Font> font;  // keeps the atlas alive
+    };
+    // Consecutive screen items, quads and text alike, that share a clip rectangle and need no more
+    // than kOverlayTextures pictures: one draw, which keeps their order.
     struct OverlayRun {
-        std::shared_ptr<Texture> texture;  // null with atlas null: plain colour
-        const FontAtlas* atlas = nullptr;  // coverage texture of text
-        std::shared_ptr<Font> font;        // keeps the atlas alive
+        std::vector<OverlayTexture> textures;
         std::optional<ScreenRect> clip;
         std::vector<OverlayVertex> vertices;  // six per quad
     };
@@ -100,10 +109,12 @@ struct RenderFrame {
     int instanceCount() const;
     long long triangleCount() const;
     // Calls the window renderer makes for this frame: sky, shadow batches, opaque batches,
-    // transparent items, particle batches, up to two line lists, overlay runs.
+    // see-through runs, particle batches, up to two line lists, overlay runs.
     int plannedDrawCalls() const;
-    // See-through items next to each other in drawing order that differ only in placement (rows of
-    // glass panes) draw as one instanced call: instances draw in order, so the picture is the same.
+    // See-through items next to each other in drawing order draw as one call when they need the same
+    // program state: texture, blend, shading, emission, sidedness and shadows. Their colours, texture
+    // placement and transforms go into the call's vertices (TransparentGeometry), and a call draws
+    // its triangles in order, so the picture is the one of drawing them one by one.
     static bool drawTogether(const MeshBatch& a, const MeshBatch& b);
     // One past the last item of the run of such items that starts at `first`.
     size_t transparentRunEnd(size_t first) const;

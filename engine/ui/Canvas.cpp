@@ -46,16 +46,20 @@ Canvas* Canvas::rootCanvas() {
 
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
-    float s = constantScale_;
-    if (scaleMode_ == ScaleMode::ScaleWithScreenSize) {
-        float w = static_cast<float>(std::max(1, Screen::width()));
-        float h = static_cast<float>(std::max(1, Screen::height()));
+    if (scaleMode_ != ScaleMode::ScaleWithScreenSize)
+        return std::isfinite(constantScale_) && constantScale_ > 1e-4f ? constantScale_ : 1.0f;
+    const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
+    ScaleMemo& memo = scaleMemo_;
+    if (memo.width != w || memo.height != h || memo.reference != referenceResolution_ ||
+        memo.match != match_) {
         vec2 ref = glm::max(referenceResolution_, vec2(1));
         float m = std::clamp(match_, 0.0f, 1.0f);
-        float logW = std::log2(w / ref.x), logH = std::log2(h / ref.y);
-        s = std::exp2(logW + (logH - logW) * m);
+        float logW = std::log2(static_cast<float>(w) / ref.x),
+              logH = std::log2(static_cast<float>(h) / ref.y);
+        float s = std::exp2(logW + (logH - logW) * m);
+        memo = {w, h, referenceResolution_, match_, std::isfinite(s) && s > 1e-4f ? s : 1.0f};
     }
-    return std::isfinite(s) && s > 1e-4f ? s : 1.0f;
+    return memo.factor;
 }
 
 vec2 Canvas::size() const {

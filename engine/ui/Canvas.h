@@ -62,6 +62,15 @@ public:
     void onDisable() override;
 
 private:
+    // The scaling factor of the screen and settings it was worked out for: every rect asks for it.
+    struct ScaleMemo {
+        int width = 0, height = 0;
+        vec2 reference{0};
+        float match = -1;
+        float factor = 1;
+    };
+
+    mutable ScaleMemo scaleMemo_;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;

@@ -41,13 +41,16 @@ vec2 RectTransform::anchorReference(const Rect& parent) const {
 }
 
 Rect RectTransform::rect() const {
-    vec2 size;
     if (drivenByCanvas()) {
-        size = getComponent<Canvas>()->size();
-    } else {
-        Rect p = parentRectOrEmpty();
-        size = p.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+        vec2 size = getComponent<Canvas>()->size();
+        vec2 lo = -pivot_ * size;
+        return Rect{lo.x, lo.y, size.x, size.y};
     }
+    return rectIn(parentRectOrEmpty());
+}
+
+Rect RectTransform::rectIn(const Rect& parentRect) const {
+    vec2 size = parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
     vec2 lo = -pivot_ * size;
     return Rect{lo.x, lo.y, size.x, size.y};
 }
@@ -70,9 +73,13 @@ void RectTransform::absorbTransform() const {
 
 void RectTransform::syncTransform() {
     if (drivenByCanvas()) return;
+    syncTransform(parentRectOrEmpty());
+}
+
+void RectTransform::syncTransform(const Rect& parentRect) {
     absorbTransform();
     Transform& t = transform();
-    vec2 ref = anchorReference(parentRectOrEmpty());
+    vec2 ref = anchorReference(parentRect);
     vec2 local = ref + anchored_;
     vec3 current = t.localPosition();
     if (current.x != local.x || current.y != local.y) t.setLocalPosition(vec3(local, current.z));

@@ -78,6 +78,10 @@ public:
 
     // The layout pass: writes the Transform's local x, y from the rect and the parent's current rect.
     void syncTransform();
+    // The same against a parent rect the caller already knows (the pass walks down with it).
+    void syncTransform(const Rect& parentRect);
+    // The rect inside a parent of this rect (not for a root canvas, whose rect is the screen's).
+    Rect rectIn(const Rect& parentRect) const;
 
 private:
     friend class Canvas;

@@ -83,23 +83,33 @@ std::vector<Canvas*> UiSystem::canvases() const {
 }
 
 void UiSystem::updateLayout() {
-    for (Canvas* c : canvases())
-        if (c->isRootCanvas()) layoutSubtree(c->transform());
+    // Root canvases lay out their own trees only, so they need no drawing order here.
+    const std::vector<Ref<Canvas>> roots = canvases_;
+    for (const auto& r : roots)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+            layoutSubtree(c->transform(), nullptr);
 }
 
-void UiSystem::layoutSubtree(Transform& t) const {
+// Parents are placed before their children, so each child is placed against the rect its parent
+// has now; passing that rect down saves working it out again for every child.
+void UiSystem::layoutSubtree(Transform& t, const Rect* parentRect) const {
     SceneObject& o = t.sceneObject();
     if (!o.activeInHierarchy()) return;
-    auto* canvas = o.getComponent<Canvas>();
-    if (canvas && canvas->isRootCanvas())
-        canvas->applyPlacement();
-    else if (auto* r = o.getComponent<RectTransform>())
-        r->syncTransform();
+    Rect own{};
+    if (!parentRect) {
+        Canvas& canvas = *o.getComponent<Canvas>();
+        canvas.applyPlacement();
+        own = RectTransform::of(o).rect();
+    } else if (auto* r = o.getComponent<RectTransform>()) {
+        r->syncTransform(*parentRect);
+        own = r->rectIn(*parentRect);
+    }
     for (GridLayout* g : o.getComponents<GridLayout>())
         if (g->enabled()) g->layout();
     for (Selectable* s : o.getComponents<Selectable>()) s->updateVisualState();
-    auto children = t.children();
-    for (Transform* c : children) layoutSubtree(*c);
+    // Layout moves rects but never re-parents, so the children can be walked in place.
+    const auto& children = t.children();
+    for (size_t i = 0; i < children.size(); ++i) layoutSubtree(*children[i], &own);
 }
 
 void UiSystem::collect(Transform& t, Canvas& canvas, const DrawContext& context,

@@ -67,7 +67,8 @@ public:
     void sceneWillUnload() override;
 
 private:
-    void layoutSubtree(Transform& t) const;
+    // parentRect: the rect of t's parent; null for a root canvas.
+    void layoutSubtree(Transform& t, const Rect* parentRect) const;
     void collect(Transform& t, Canvas& canvas, const DrawContext& context, std::vector<UiElement>& out) const;
 
     Runtime& runtime_;

@@ -214,6 +214,19 @@ TEST_F(VaultrunCommand, ARaceReportsSightTrackFiguresDumpsAndTraces) {
     EXPECT_LT(times.front().get<double>(), 0.1);  // from the touch on
 }
 
+// A phone draws a level in at most a hundred calls: every frame of every shipped level, the finish
+// screen after it included, as the window's renderer plans them.
+TEST_F(VaultrunCommand, EveryFrameOfEveryLevelDrawsInAHundredCallsOrFewer) {
+    for (int level = 1; level <= 10; ++level) {
+        json r =
+            report(run({"--headless", "--level", std::to_string(level), "--seed", "1", "--pilot", "expert",
+                        "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
+        const int peak = r.value("maxDrawCalls", -1);
+        EXPECT_GT(peak, 0) << "level " << level;
+        EXPECT_LE(peak, 100) << "level " << level;
+    }
+}
+
 // The shipped runner course, run with no steering: every movement state is met on the way to the end.
 TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd) {
     json r = report(run({"--headless", "--scene", "RunnerTest", "--json"}));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/HeadlessHost.h"
@@ -90,4 +93,37 @@ TEST(Camera, ReadsPerspectiveFromSceneData) {
     cam->setFarClipPlane(-1);
     EXPECT_GT(cam->safeNear(), 0);
     EXPECT_GT(cam->safeFar(), cam->safeNear());
+}
+
+// Screen points follow every change that moves the picture: the camera's own pose, a parent's, the
+// lens and the screen's shape, however many points were asked for in between.
+TEST(Camera, ScreenPointsFollowThePoseTheLensAndTheScreen) {
+    Runtime rt;
+    const int width = Screen::width(), height = Screen::height();
+    SceneObject* rig = rt.createObject("Rig");
+    SceneObject* o = rt.createObject("Cam", &rig->transform());
+    auto* cam = o->addComponent<Camera>();
+    const vec3 target(1, 2, 10);
+    auto fresh = [&] {
+        vec4 eye = cam->viewMatrix() * vec4(target, 1);
+        vec4 clip = cam->projectionMatrix() * eye;
+        return vec3(vec2(clip) / clip.w * 0.5f + 0.5f, -eye.z);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"own move", [&] { o->transform().setLocalPosition(vec3(0.5f, 0, 1)); }},
+        {"parent turn", [&] { rig->transform().setEulerAngles(vec3(0, 10, 0)); }},
+        {"parent move", [&] { rig->transform().setPosition(vec3(-1, 1, 0)); }},
+        {"field of view", [&] { cam->setFieldOfView(40); }},
+        {"near plane", [&] { cam->setNearClipPlane(1); }},
+        {"far plane", [&] { cam->setFarClipPlane(50); }},
+        {"screen", [&] { Screen::setSize(height, width + 1); }},
+    };
+    for (const auto& [what, change] : changes) {
+        cam->worldToViewportPoint(target);
+        change();
+        const vec3 got = cam->worldToViewportPoint(target), want = fresh();
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << what << " axis " << i;
+    }
+    Screen::setSize(width, height);
 }

@@ -14,6 +14,8 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/ScreenDraw.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 
 using namespace engine;
@@ -266,4 +268,81 @@ TEST(FrameBuilder, ATrailRecordsItsPathAndDrawsItAsARibbon) {
     trail->sceneObject().setActive(false);
     trail->sceneObject().setActive(true);
     EXPECT_TRUE(trail->points().empty());
+}
+
+// Glass, tinted glass and a glass ball in a row far to near share one call; an additive glow
+// between them splits the row, since it blends another way.
+TEST(FrameBuilder, SeeThroughItemsOfOneLookDrawAsOneCallWhateverTheirMeshAndColour) {
+    Scene s;
+    auto tinted = std::make_shared<Material>("Tinted");
+    tinted->setBlend(BlendMode::Alpha);
+    tinted->setColor(Color(0.2f, 0.9f, 0.3f, 0.4f));
+    auto glow = std::make_shared<Material>("Glow");
+    glow->setBlend(BlendMode::Additive);
+    auto hidden = std::make_shared<Material>("Hidden");
+    hidden->setBlend(BlendMode::Alpha);
+    hidden->setColor(Color(1, 1, 1, 0));
+    MeshRenderer* mirrored = s.box(vec3(0, 0, 30), {s.glass});
+    mirrored->transform().setLocalScale(vec3(-1, 1, 1));
+    s.box(vec3(0, 0, 25), {tinted}, PrimitiveType::Sphere);
+    s.box(vec3(0, 0, 20), {hidden});
+    s.box(vec3(0, 0, 15), {s.glass});
+    s.box(vec3(0, 0, 10), {glow});
+    s.box(vec3(0, 0, 5), {tinted});
+    RenderFrame f;
+    RenderStats st = s.plan(&f);
+    ASSERT_EQ(f.transparent.size(), 5u) << "a material nobody can see is not drawn";
+    EXPECT_EQ(f.transparentRunEnd(0), 3u);
+    EXPECT_EQ(st.transparentDraws, 3);
+}
+
+namespace {
+std::shared_ptr<Texture> picture(const char* name) {
+    Image img;
+    img.width = img.height = 1;
+    img.rgba = {255, 255, 255, 255};
+    return std::make_shared<Texture>(name, img);
+}
+}  // namespace
+
+// Quads and text of the screen interleave in one call and keep their order; only a change of clip
+// rectangle or a ninth picture starts another; a quad nobody can see is left out.
+TEST(FrameBuilder, ScreenQuadsAndTextShareACallInTheirOrder) {
+    Scene s;
+    s.rt.system<NullRenderer>();
+    auto icon = picture("Icon");
+    ScreenDraw::rect({10, 10, 100, 40}, Color(1, 0, 0, 1));
+    ScreenText label;
+    label.text = "GO";
+    label.rect = {10, 10, 100, 40};
+    label.size = 24;
+    ScreenDraw::text(label);
+    ScreenDraw::rect({10, 10, 50, 40}, Color(0, 1, 0, 1), icon);
+    ScreenDraw::rect({0, 0, 540, 960}, Color(0, 0, 0, 0));
+    ScreenDraw::rect({200, 10, 50, 40}, Color(1), icon);
+    RenderFrame f;
+    RenderStats st = s.plan(&f);
+    ASSERT_EQ(f.overlay.size(), 1u);
+    EXPECT_EQ(st.overlayDraws, 1);
+    const auto& run = f.overlay[0];
+    ASSERT_EQ(run.textures.size(), 2u);  // the font's atlas and the icon
+    EXPECT_NE(run.textures[0].atlas, nullptr);
+    EXPECT_EQ(run.textures[1].texture, icon);
+    ASSERT_EQ(run.vertices.size(), 6u * 5u);  // a quad, two glyphs, two quads
+    EXPECT_EQ(run.vertices.front().texture, 0.0f);
+    EXPECT_EQ(run.vertices.front().color, Color(1, 0, 0, 1));
+    EXPECT_EQ(run.vertices[6].texture, 1.0f);
+    EXPECT_EQ(run.vertices[18].texture, 2.0f);
+    EXPECT_EQ(run.vertices[18].color, Color(0, 1, 0, 1));
+    EXPECT_EQ(run.vertices[24].position, vec2(200, 10));
+
+    s.host.runFrames(1);
+    for (int i = 0; i < RenderFrame::kOverlayTextures + 1; ++i)
+        ScreenDraw::rect({0, 0, 10, 10}, Color(1), picture("Icon"));
+    ScreenDraw::rect({0, 0, 10, 10}, Color(1), nullptr, 0, ScreenRect{0, 0, 5, 5});
+    s.plan(&f);
+    ASSERT_EQ(f.overlay.size(), 3u);
+    EXPECT_EQ(f.overlay[0].textures.size(), static_cast<size_t>(RenderFrame::kOverlayTextures));
+    EXPECT_EQ(f.overlay[1].textures.size(), 1u);
+    ASSERT_TRUE(f.overlay[2].clip.has_value());
 }

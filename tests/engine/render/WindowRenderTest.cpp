@@ -18,6 +18,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/ScreenDraw.h"
 #include "engine/render/WindowHost.h"
 #include "support/TempDataDir.h"
 
@@ -31,6 +32,21 @@ constexpr int kW = 270, kH = 480;
 class TextDrawer : public Component {
 public:
     void onUpdate() override { DebugText::draw("MMMM", 4, 4, 40, Color(1, 1, 1, 1)); }
+};
+
+// A label on a red plate, its left end under a green tab: quad, text, quad in one layer.
+class TabbedLabel : public Component {
+public:
+    void onUpdate() override {
+        ScreenDraw::rect({10, 10, 200, 60}, Color(1, 0, 0, 1));
+        ScreenText t;
+        t.text = "MMMM";
+        t.rect = {10, 10, 200, 60};
+        t.size = 48;
+        t.anchor = TextAnchor::MiddleLeft;
+        ScreenDraw::text(t);
+        ScreenDraw::rect({10, 10, 50, 60}, Color(0, 1, 0, 1));
+    }
 };
 
 std::shared_ptr<Material> material(const Color& c, ShadingModel shading) {
@@ -188,6 +204,35 @@ TEST_F(WindowRender, CountsTheDrawCallsThePlanPredictsAndDrawsText) {
         for (int x = 4; x < 120; ++x)
             if (brightness(at(vec2(x, y))) > 700) ++white;
     EXPECT_GT(white, 200);
+}
+
+// One overlay call draws the plate, the text and the tab in that order; a mirrored pane and a tinted
+// ball of glass in one call both show.
+TEST_F(WindowRender, ScreenItemsAndSeeThroughItemsKeepTheirOrderInSharedCalls) {
+    rt.createObject("Label")->addComponent<TabbedLabel>();
+    auto glass = material(Color(0, 0, 1, 0.6f), ShadingModel::Unlit);
+    glass->setBlend(BlendMode::Alpha);
+    auto tinted = material(Color(1, 1, 0, 0.6f), ShadingModel::Unlit);
+    tinted->setBlend(BlendMode::Alpha);
+    MeshRenderer* pane = add(PrimitiveType::Cube, vec3(-1.5f, 1, 8), vec3(-1, 1, 1), glass);
+    add(PrimitiveType::Sphere, vec3(1.5f, 1, 8), vec3(1), tinted);
+    host->frame(1 / 60.0f, true);
+    const RenderStats& drawn = rt.system<RenderWorld>().lastFrameStats();
+    EXPECT_EQ(drawn.overlayDraws, 1);
+    EXPECT_EQ(drawn.transparentDraws, 1);
+
+    expectNear(at(vec2(30, 40)), {0, 255, 0}, 6, "the tab over the text");
+    expectNear(at(vec2(205, 40)), {255, 0, 0}, 6, "the plate beyond the text");
+    int white = 0;
+    for (int y = 12; y < 68; ++y)
+        for (int x = 62; x < 200; ++x)
+            if (brightness(at(vec2(x, y))) > 700) ++white;
+    EXPECT_GT(white, 150) << "the text over the plate";
+
+    glm::ivec3 paneColour = atWorld(pane->transform().position());
+    EXPECT_GT(paneColour.z, paneColour.x + 60) << "the mirrored pane shows";
+    glm::ivec3 ball = atWorld(vec3(1.5f, 1, 8));
+    EXPECT_GT(ball.x + ball.y, 2 * ball.z + 120) << "the ball shows";
 }
 
 TEST_F(WindowRender, MouseTouchAndKeysReachInputWithTheOriginAtTheBottomLeft) {
