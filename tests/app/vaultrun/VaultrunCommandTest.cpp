@@ -217,7 +217,9 @@ TEST_F(VaultrunCommand, ARaceReportsSightTrackFiguresDumpsAndTraces) {
 // A phone draws a level in at most a hundred calls: every frame of every shipped level, the finish
 // screen after it included, as the window's renderer plans them.
 TEST_F(VaultrunCommand, EveryFrameOfEveryLevelDrawsInAHundredCallsOrFewer) {
-    for (int level = 1; level <= 10; ++level) {
+    const fs::path scenes = fs::path(VAULTRUN_CONTENT_DIR) / "scenes";
+    ASSERT_TRUE(fs::exists(scenes / "Level_1.json"));
+    for (int level = 1; fs::exists(scenes / ("Level_" + std::to_string(level) + ".json")); ++level) {
         json r =
             report(run({"--headless", "--level", std::to_string(level), "--seed", "1", "--pilot", "expert",
                         "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
