@@ -8,7 +8,6 @@
 #include "game/racer/CameraRacerFade.h"
 #include "game/racer/CameraShake.h"
 #include "game/racer/CanvasPlayerFollow.h"
-#include "game/racer/FinishSpotState.h"
 #include "game/racer/PlayerClimbingState.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerFinishClimbingState.h"
@@ -49,7 +48,6 @@ void registerRacerTypes() {
     components.add<UIWorldSpace>("UIWorldSpace");
     components.add<WeaponStas>("WeaponStas");
     auto& behaviours = ::engine::StateBehaviourRegistry::global();
-    behaviours.add<FinishSpotState>("FinishSpotState");
     behaviours.add<PlayerClimbingState>("PlayerClimbingState");
     behaviours.add<PlayerFinishClimbingState>("PlayerFinishClimbingState");
     behaviours.add<PlayerJumpOverState>("PlayerJumpOverState");
