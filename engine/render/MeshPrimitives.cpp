@@ -84,19 +84,24 @@ void disc(Builder& b, float radius, float y, bool up, int segments) {
 
 }  // namespace
 
+namespace {
+
+// The six faces of a box: normal, then two axes spanning it.
+const std::array<std::array<vec3, 3>, 6> kBoxFaces{{
+    {vec3(0, 1, 0), vec3(1, 0, 0), vec3(0, 0, 1)},
+    {vec3(0, -1, 0), vec3(1, 0, 0), vec3(0, 0, -1)},
+    {vec3(1, 0, 0), vec3(0, 0, -1), vec3(0, 1, 0)},
+    {vec3(-1, 0, 0), vec3(0, 0, 1), vec3(0, 1, 0)},
+    {vec3(0, 0, 1), vec3(1, 0, 0), vec3(0, 1, 0)},
+    {vec3(0, 0, -1), vec3(-1, 0, 0), vec3(0, 1, 0)},
+}};
+
+}  // namespace
+
 std::shared_ptr<Mesh> MeshPrimitives::box(const vec3& size) {
     Builder b;
     vec3 h = size * 0.5f;
-    // Each face: normal, then two axes spanning it.
-    const std::array<std::array<vec3, 3>, 6> faces{{
-        {vec3(0, 1, 0), vec3(1, 0, 0), vec3(0, 0, 1)},
-        {vec3(0, -1, 0), vec3(1, 0, 0), vec3(0, 0, -1)},
-        {vec3(1, 0, 0), vec3(0, 0, -1), vec3(0, 1, 0)},
-        {vec3(-1, 0, 0), vec3(0, 0, 1), vec3(0, 1, 0)},
-        {vec3(0, 0, 1), vec3(1, 0, 0), vec3(0, 1, 0)},
-        {vec3(0, 0, -1), vec3(-1, 0, 0), vec3(0, 1, 0)},
-    }};
-    for (const auto& f : faces) {
+    for (const auto& f : kBoxFaces) {
         vec3 n = f[0], u = f[1], w = f[2];
         auto corner = [&](float su, float sw) { return (n + u * su + w * sw) * h; };
         uint32_t a = b.add(corner(-1, -1), n, vec2(0, 0));
@@ -202,16 +207,8 @@ std::shared_ptr<Mesh> MeshPrimitives::roundedCube(float radius, int bandSteps) {
     }
     if (inner <= 0) lines.erase(lines.begin() + bandSteps + 1);  // the two middle lines meet: a sphere
     Builder b;
-    const std::array<std::array<vec3, 3>, 6> faces{{
-        {vec3(0, 1, 0), vec3(1, 0, 0), vec3(0, 0, 1)},
-        {vec3(0, -1, 0), vec3(1, 0, 0), vec3(0, 0, -1)},
-        {vec3(1, 0, 0), vec3(0, 0, -1), vec3(0, 1, 0)},
-        {vec3(-1, 0, 0), vec3(0, 0, 1), vec3(0, 1, 0)},
-        {vec3(0, 0, 1), vec3(1, 0, 0), vec3(0, 1, 0)},
-        {vec3(0, 0, -1), vec3(-1, 0, 0), vec3(0, 1, 0)},
-    }};
     const auto count = static_cast<uint32_t>(lines.size());
-    for (const auto& f : faces) {
+    for (const auto& f : kBoxFaces) {
         auto first = static_cast<uint32_t>(b.v.size());
         for (uint32_t j = 0; j < count; ++j) {
             for (uint32_t i = 0; i < count; ++i) {

@@ -18,14 +18,13 @@
 #include "engine/net/NetFixture.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/ServerDirectory.h"
+#include "support/ChildProcess.h"
 #include "support/TempDataDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using net_test::Client;
-
-extern "C" char** environ;
 
 std::string slurp(const fs::path& file) {
     std::ifstream in(file);
@@ -55,18 +54,7 @@ uint16_t freeTcpPort() {
 }
 
 pid_t spawn(std::vector<std::string> args, const fs::path& out) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string o = out.string(), e = out.string() + ".err";
-    posix_spawn_file_actions_addopen(&actions, 1, o.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, e.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return testsupport::spawnChild(std::move(args), out);
 }
 
 void stopChild(pid_t& pid, int signal) {
