@@ -214,20 +214,28 @@ TEST_F(VaultrunCommand, ARaceReportsSightTrackFiguresDumpsAndTraces) {
     EXPECT_LT(times.front().get<double>(), 0.1);  // from the touch on
 }
 
-// A phone draws a level in at most a hundred calls: every frame of every shipped level, the finish
-// screen after it included, as the window's renderer plans them.
-TEST_F(VaultrunCommand, EveryFrameOfEveryLevelDrawsInAHundredCallsOrFewer) {
+// Every shipped level, by its scene file: a phone draws a level in at most a hundred calls.
+std::vector<int> shippedLevels() {
+    std::vector<int> levels;
     const fs::path scenes = fs::path(VAULTRUN_CONTENT_DIR) / "scenes";
-    ASSERT_TRUE(fs::exists(scenes / "Level_1.json"));
-    for (int level = 1; fs::exists(scenes / ("Level_" + std::to_string(level) + ".json")); ++level) {
-        json r =
-            report(run({"--headless", "--level", std::to_string(level), "--seed", "1", "--pilot", "expert",
-                        "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
-        const int peak = r.value("maxDrawCalls", -1);
-        EXPECT_GT(peak, 0) << "level " << level;
-        EXPECT_LE(peak, 100) << "level " << level;
-    }
+    for (int level = 1; fs::exists(scenes / ("Level_" + std::to_string(level) + ".json")); ++level)
+        levels.push_back(level);
+    return levels;
 }
+
+class LevelDrawCalls : public VaultrunCommand, public ::testing::WithParamInterface<int> {};
+
+// Every frame of the level, the finish screen after it included, as the window's renderer plans them.
+TEST_P(LevelDrawCalls, EveryFrameDrawsInAHundredCallsOrFewer) {
+    const int level = GetParam();
+    json r = report(run({"--headless", "--level", std::to_string(level), "--seed", "1", "--pilot", "expert",
+                         "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
+    const int peak = r.value("maxDrawCalls", -1);
+    EXPECT_GT(peak, 0) << "level " << level;
+    EXPECT_LE(peak, 100) << "level " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelDrawCalls, ::testing::ValuesIn(shippedLevels()));
 
 // The shipped runner course, run with no steering: every movement state is met on the way to the end.
 TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd) {
