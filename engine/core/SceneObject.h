@@ -154,7 +154,10 @@ private:
         return nullptr;
     }
     // Called whenever a component is added or marked destroyed.
-    void componentsChanged() { lookupCache_.clear(); }
+    void componentsChanged() {
+        lookupCache_.clear();
+        transform_.noteHierarchyChange();
+    }
     void onParentChanged(bool wasActiveInHierarchy);
     void refreshActiveInHierarchy(bool notify);
 

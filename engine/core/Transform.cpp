@@ -20,6 +20,10 @@ void Transform::markDirty() {
     if (!dirty_) markSubtreeDirty();
 }
 
+void Transform::noteHierarchyChange() {
+    for (Transform* t = this; t; t = t->parent_) ++t->hierarchyVersion_;
+}
+
 // A dirty transform has only dirty descendants (a world matrix is cleaned parents first).
 void Transform::markSubtreeDirty() {
     dirty_ = true;
@@ -184,6 +188,7 @@ bool Transform::isChildOf(const Transform* other) const {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
+    parent_->noteHierarchyChange();
     auto& list = parent_->children_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     parent_ = nullptr;
@@ -201,6 +206,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);
+        parent->noteHierarchyChange();
     }
     owner_.onParentChanged(wasActive);
     if (worldPositionStays) {

@@ -80,12 +80,18 @@ public:
         for (const Transform* t = this; t; t = t->parent_) v += t->version_;
         return v;
     }
+    // Grows whenever a component is added to or destroyed in this transform's subtree, or a child
+    // joins or leaves anywhere in it; lets systems keep lists of a subtree's components without
+    // walking it every frame. Activation changes do not count.
+    unsigned long long hierarchyVersion() const { return hierarchyVersion_; }
 
 private:
     friend class Runtime;
+    friend class SceneObject;
     void markDirty();
     void markSubtreeDirty();
     void detachFromParent();
+    void noteHierarchyChange();  // this transform and every parent up to the root
 
     SceneObject& owner_;
     vec3 localPosition_{0};
@@ -100,6 +106,7 @@ private:
     mutable vec3 worldScale_{1};
     mutable bool dirty_ = true;
     unsigned long long version_ = 0;  // own changes only; see version()
+    unsigned long long hierarchyVersion_ = 0;
 };
 
 }  // namespace engine

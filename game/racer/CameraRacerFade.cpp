@@ -14,6 +14,15 @@ namespace {
 constexpr int kRefreshFrames = 30;
 }  // namespace
 
+const std::vector<engine::Renderer*>& CameraRacerFade::Watched::renderersNow() {
+    const unsigned long long now = racer->transform().hierarchyVersion();
+    if (now != hierarchyVersion) {
+        renderers = RacerView::renderersOf(*racer);
+        hierarchyVersion = now;
+    }
+    return renderers;
+}
+
 void CameraRacerFade::describe(engine::Fields& f) {
     f.field("fadeAlpha", fadeAlpha).field("margin", margin);
 }
@@ -64,29 +73,32 @@ void CameraRacerFade::restore(Faded& f) {
 
 void CameraRacerFade::onLateUpdate() {
     if (--framesToRefresh <= 0) {
-        racers.clear();
-        for (engine::SceneObject* r : RacerView::racers(runtime())) racers.emplace_back(r);
+        std::vector<Watched> kept;
+        for (engine::SceneObject* r : RacerView::racers(runtime())) {
+            auto known = std::find_if(racers.begin(), racers.end(),
+                                      [&](const Watched& w) { return w.racer.get() == r; });
+            kept.push_back(known != racers.end() ? std::move(*known) : Watched(r));
+        }
+        racers = std::move(kept);
         framesToRefresh = kRefreshFrames;
     }
     engine::Camera* camera = getComponent<engine::Camera>();
-    engine::SceneObject* local = localRacer();
+    engine::SceneObject* localObject = localRacer();
+    if (local.racer.get() != localObject) local = Watched(localObject);
     RacerView::ScreenBox target;
     float localDepth = 0;
-    if (camera && local && local->activeInHierarchy()) {
-        target = RacerView::boxOf(*camera, *local, false);
-        localDepth = camera->worldToViewportPoint(RacerView::centreOf(*local)).z;
+    if (camera && localObject && localObject->activeInHierarchy()) {
+        target = RacerView::boxOf(*camera, local.renderersNow(), false);
+        localDepth = camera->worldToViewportPoint(RacerView::centreOf(*localObject)).z;
         target.min -= engine::vec2(margin);
         target.max += engine::vec2(margin);
     }
 
-    for (const auto& ref : racers) {
-        engine::SceneObject* racer = ref.get();
-        if (!racer || racer == local) continue;
-        bool covers = false;
-        if (target.valid && racer->activeInHierarchy()) {
-            const RacerView::ScreenBox box = RacerView::boxOf(*camera, *racer, false);
-            covers = box.overlaps(target) && box.nearDepth < localDepth;
-        }
+    for (Watched& watched : racers) {
+        engine::SceneObject* racer = watched.racer.get();
+        if (!racer || racer == localObject) continue;
+        const bool covers = target.valid && racer->activeInHierarchy() &&
+                            RacerView::covers(*camera, watched.renderersNow(), target, localDepth);
         if (covers && !isFaded(*racer)) fade(*racer);
         if (!covers && isFaded(*racer)) {
             auto it = std::find_if(faded.begin(), faded.end(),

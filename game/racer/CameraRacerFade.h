@@ -37,6 +37,15 @@ private:
         engine::Ref<engine::SceneObject> racer;
         std::vector<Saved> renderers;
     };
+    // A racer and its renderers, gathered again when its hierarchy version moves.
+    struct Watched {
+        explicit Watched(engine::SceneObject* r = nullptr) : racer(r) {}
+        engine::Ref<engine::SceneObject> racer;
+        unsigned long long hierarchyVersion = ~0ull;  // none gathered yet
+        std::vector<engine::Renderer*> renderers;
+
+        const std::vector<engine::Renderer*>& renderersNow();
+    };
 
     engine::SceneObject* localRacer();
     void fade(engine::SceneObject& racer);
@@ -44,7 +53,8 @@ private:
     std::shared_ptr<engine::Material> fadedOf(const std::shared_ptr<engine::Material>& m);
 
     std::vector<Faded> faded;
-    std::vector<engine::Ref<engine::SceneObject>> racers;
+    std::vector<Watched> racers;
+    Watched local;
     int framesToRefresh = 0;
     std::unordered_map<const engine::Material*, std::shared_ptr<engine::Material>> fadedMaterials;
 };

@@ -1,6 +1,7 @@
 #include "game/racer/RacerView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -12,39 +13,107 @@ namespace RacerView {
 
 namespace {
 constexpr float kHeadFallback = 4.6f;
+// How far (viewport units, and depth in world units) the one world box's answer must clear a
+// boundary to stand for the renderers' own: more than the rounding of a projection.
+constexpr float kSlack = 1e-3f;
+
+bool drawn(const engine::Renderer& r) {
+    return r.enabled() && r.sceneObject().activeInHierarchy();
+}
 
 bool drawsOpaque(const engine::Renderer& r) {
     const auto& mats = r.sharedMaterials();
     if (mats.empty()) return true;  // drawn with the default material
     return std::any_of(mats.begin(), mats.end(), [](const auto& m) { return !m || !m->transparent(); });
 }
+
+engine::vec3 cornerOf(const engine::vec3& lo, const engine::vec3& hi, int corner) {
+    return {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+}
+
+// Grows `box` by the corners of [lo, hi] in front of the camera.
+void addCorners(const engine::Camera& camera, const engine::vec3& lo, const engine::vec3& hi,
+                ScreenBox& box) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::vec3 v = camera.worldToViewportPoint(cornerOf(lo, hi, corner));
+        if (v.z <= camera.nearClipPlane()) continue;
+        const engine::vec2 xy(v.x, v.y);
+        if (!box.valid) {
+            box.min = box.max = xy;
+            box.nearDepth = v.z;
+            box.valid = true;
+            continue;
+        }
+        box.min = glm::min(box.min, xy);
+        box.max = glm::max(box.max, xy);
+        box.nearDepth = std::min(box.nearDepth, v.z);
+    }
+}
 }  // namespace
 
+std::vector<engine::Renderer*> renderersOf(engine::SceneObject& racer) {
+    return racer.getComponentsInChildren<engine::Renderer>(true);
+}
+
 ScreenBox boxOf(const engine::Camera& camera, engine::SceneObject& racer, bool opaqueOnly) {
+    return boxOf(camera, renderersOf(racer), opaqueOnly);
+}
+
+ScreenBox boxOf(const engine::Camera& camera, const std::vector<engine::Renderer*>& renderers,
+                bool opaqueOnly) {
     ScreenBox box;
-    for (engine::Renderer* r : racer.getComponentsInChildren<engine::Renderer>()) {
-        if (!r->enabled() || !r->sceneObject().activeInHierarchy()) continue;
+    for (engine::Renderer* r : renderers) {
+        if (!drawn(*r)) continue;
         if (opaqueOnly && !drawsOpaque(*r)) continue;
         const engine::Bounds b = r->bounds();
         if (b.empty()) continue;
-        for (int corner = 0; corner < 8; ++corner) {
-            const engine::vec3 p(corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
-                                 corner & 4 ? b.max().z : b.min().z);
-            const engine::vec3 v = camera.worldToViewportPoint(p);
-            if (v.z <= camera.nearClipPlane()) continue;
-            const engine::vec2 xy(v.x, v.y);
-            if (!box.valid) {
-                box.min = box.max = xy;
-                box.nearDepth = v.z;
-                box.valid = true;
-                continue;
-            }
-            box.min = glm::min(box.min, xy);
-            box.max = glm::max(box.max, xy);
-            box.nearDepth = std::min(box.nearDepth, v.z);
-        }
+        addCorners(camera, b.min(), b.max(), box);
     }
     return box;
+}
+
+// Depth in front of the camera is affine in the world position and, with the whole world box in
+// front, the screen box of its corners holds the picture of every point in it: a world box clear of
+// the near plane, or one whose screen box misses the target or lies deeper, answers for the renderers.
+// Otherwise the renderers' box is grown one renderer at a time; it only grows and only comes nearer,
+// so the first overlap nearer than `depth` is the answer.
+bool covers(const engine::Camera& camera, const std::vector<engine::Renderer*>& renderers,
+            const ScreenBox& target, float depth) {
+    if (!target.valid) return false;
+    std::vector<engine::Bounds> boxes;
+    boxes.reserve(renderers.size());
+    engine::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (engine::Renderer* r : renderers) {
+        if (!drawn(*r)) continue;
+        const engine::Bounds b = r->bounds();
+        if (b.empty()) continue;
+        lo = glm::min(lo, b.min());
+        hi = glm::max(hi, b.max());
+        boxes.push_back(b);
+    }
+    if (boxes.empty()) return false;
+    float nearest = std::numeric_limits<float>::max(), farthest = -nearest;
+    engine::vec2 screenLo(nearest), screenHi(farthest);
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::vec3 v = camera.worldToViewportPoint(cornerOf(lo, hi, corner));
+        nearest = std::min(nearest, v.z);
+        farthest = std::max(farthest, v.z);
+        screenLo = glm::min(screenLo, engine::vec2(v.x, v.y));
+        screenHi = glm::max(screenHi, engine::vec2(v.x, v.y));
+    }
+    const float nearPlane = camera.nearClipPlane();
+    if (farthest < nearPlane - kSlack) return false;  // wholly behind the near plane
+    if (nearest > nearPlane + kSlack) {
+        const ScreenBox outer{screenLo - engine::vec2(kSlack), screenHi + engine::vec2(kSlack),
+                              nearest - kSlack, true};
+        if (!outer.overlaps(target) || outer.nearDepth >= depth) return false;
+    }
+    ScreenBox box;
+    for (const engine::Bounds& b : boxes) {
+        addCorners(camera, b.min(), b.max(), box);
+        if (box.overlaps(target) && box.nearDepth < depth) return true;
+    }
+    return false;
 }
 
 engine::vec3 feetOf(engine::SceneObject& racer) {

@@ -5,6 +5,7 @@
 
 namespace engine {
 class Camera;
+class Renderer;
 class SceneObject;
 class Runtime;
 }  // namespace engine
@@ -30,9 +31,22 @@ struct ScreenBox {
     }
 };
 
+// The racer's renderers, those of inactive objects too: what it may draw, to keep while its
+// hierarchy version (engine::Transform::hierarchyVersion) holds.
+std::vector<engine::Renderer*> renderersOf(engine::SceneObject& racer);
+
 // The box of the racer's enabled renderers; with `opaqueOnly`, of those drawing at least one opaque
 // material (what hides what is behind it).
 ScreenBox boxOf(const engine::Camera& camera, engine::SceneObject& racer, bool opaqueOnly);
+// The same box from the racer's renderers (renderersOf): those disabled or inactive are left out.
+ScreenBox boxOf(const engine::Camera& camera, const std::vector<engine::Renderer*>& renderers,
+                bool opaqueOnly);
+
+// Whether the box of these renderers (boxOf, every material) overlaps `target` nearer the camera
+// than `depth`. The same answer as working out that box, found for most racers from the one world
+// box around all the renderers, which holds every point of theirs.
+bool covers(const engine::Camera& camera, const std::vector<engine::Renderer*>& renderers,
+            const ScreenBox& target, float depth);
 
 // The racer's feet, head and centre in world space (the head is its "TopHead" point, else 4.6 up).
 engine::vec3 feetOf(engine::SceneObject& racer);

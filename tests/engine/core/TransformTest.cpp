@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 
 using namespace engine;
@@ -93,4 +96,67 @@ TEST(Transform, AncestorMovesWhileDirtyStillReachDescendants) {
     c->transform().setParent(nullptr);
     EXPECT_GT(c->transform().version(), seen);
     expectNear(c->transform().position(), {1, 7, 1});
+}
+
+namespace {
+struct Marker : Component {};
+}  // namespace
+
+// Every change to what a subtree holds moves the hierarchy version of each transform above it, and
+// only there; moves and activation do not.
+TEST(Transform, HierarchyVersionMovesWithTheSubtreeAndOnlyAboveTheChange) {
+    struct Case {
+        const char* what;
+        std::function<void(Runtime&, SceneObject& root, SceneObject& leaf, SceneObject& aside)> change;
+        bool rootMoves;
+        bool asideMoves;
+    };
+    const std::vector<Case> cases = {
+        {"a component added below",
+         [](Runtime&, SceneObject&, SceneObject& leaf, SceneObject&) { leaf.addComponent<Marker>(); }, true,
+         false},
+        {"a component destroyed below",
+         [](Runtime& rt, SceneObject&, SceneObject& leaf, SceneObject&) {
+             rt.destroy(leaf.getComponent<Marker>());
+             rt.frame(1.0f / 60);
+         },
+         true, false},
+        {"a child created below",
+         [](Runtime& rt, SceneObject&, SceneObject& leaf, SceneObject&) {
+             rt.createObject("New", &leaf.transform());
+         },
+         true, false},
+        {"a child moved from below to aside",
+         [](Runtime&, SceneObject&, SceneObject& leaf, SceneObject& aside) {
+             leaf.transform().setParent(&aside.transform());
+         },
+         true, true},
+        {"a child destroyed below",
+         [](Runtime& rt, SceneObject&, SceneObject& leaf, SceneObject&) {
+             rt.destroy(&leaf);
+             rt.frame(1.0f / 60);
+         },
+         true, false},
+        {"a move below",
+         [](Runtime&, SceneObject&, SceneObject& leaf, SceneObject&) {
+             leaf.transform().setLocalPosition({3, 0, 0});
+         },
+         false, false},
+        {"activation below",
+         [](Runtime&, SceneObject&, SceneObject& leaf, SceneObject&) { leaf.setActive(false); }, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        Runtime rt{RuntimeOptions{"/nonexistent", 1}};
+        SceneObject* root = rt.createObject("Root");
+        SceneObject* mid = rt.createObject("Mid", &root->transform());
+        SceneObject* leaf = rt.createObject("Leaf", &mid->transform());
+        leaf->addComponent<Marker>();
+        SceneObject* aside = rt.createObject("Aside");
+        const unsigned long long rootBefore = root->transform().hierarchyVersion();
+        const unsigned long long asideBefore = aside->transform().hierarchyVersion();
+        c.change(rt, *root, *leaf, *aside);
+        EXPECT_EQ(root->transform().hierarchyVersion() != rootBefore, c.rootMoves) << c.what;
+        EXPECT_EQ(aside->transform().hierarchyVersion() != asideBefore, c.asideMoves) << c.what;
+    }
 }
