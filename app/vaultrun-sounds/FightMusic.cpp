@@ -16,14 +16,9 @@ constexpr float kSixteenth = kBeat / 4;
 constexpr int kBars = 16;
 constexpr float kLength = kBars * 4 * kBeat;
 
-int at(int bar, float sixteenth) {
-    return frameAt((static_cast<float>(bar) * 16 + sixteenth) * kSixteenth);
+int at(int bar, float step) {
+    return stepFrame(bar, step, kSixteenth);
 }
-
-struct Chord {
-    int root;
-    int tones[3];
-};
 // Em C D B, twice; then Em C Am B under the climbing riff.
 const Chord kEm{40, {64, 67, 71}}, kC{36, {64, 67, 72}}, kD{38, {62, 66, 69}}, kB{35, {63, 66, 71}},
     kAm{45, {64, 69, 72}};

@@ -171,4 +171,8 @@ Buffer echo(const Buffer& dry, float delaySeconds, float feedback) {
     return wet;
 }
 
+int stepFrame(int bar, float step, float sixteenth) {
+    return frameAt((static_cast<float>(bar) * 16 + step) * sixteenth);
+}
+
 }  // namespace sounds::instruments

@@ -5,6 +5,15 @@
 // un-normalised, to be placed with addAt.
 namespace sounds::instruments {
 
+// A bass note under a three-note pad voicing (MIDI numbers).
+struct Chord {
+    int root;
+    int tones[3];
+};
+
+// The sample frame of a step in a bar counted in sixteenth notes, `sixteenth` seconds each.
+int stepFrame(int bar, float step, float sixteenth);
+
 Buffer kick();
 Buffer snare();
 Buffer clap();

@@ -16,14 +16,9 @@ constexpr float kSixteenth = kBeat / 4;
 constexpr int kBars = 32;
 constexpr float kLength = kBars * 4 * kBeat;
 
-int at(int bar, float sixteenth) {
-    return frameAt((static_cast<float>(bar) * 16 + sixteenth) * kSixteenth);
+int at(int bar, float step) {
+    return stepFrame(bar, step, kSixteenth);
 }
-
-struct Chord {
-    int root;      // bass note
-    int tones[3];  // pad voicing
-};
 const Chord kAm{45, {57, 60, 64}}, kF{41, {57, 60, 65}}, kC{48, {55, 60, 64}}, kG{43, {55, 59, 62}},
     kE{40, {56, 59, 64}}, kDm{50, {57, 62, 65}};
 const Chord kMain[8] = {kAm, kF, kC, kG, kAm, kF, kG, kE};
