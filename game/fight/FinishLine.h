@@ -32,6 +32,7 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
 
     engine::Transform* finishPointTransform() const override;
+    engine::SceneObject* racerOnPoint() const override { return firstArrival.get(); }
     engine::SceneObject* platformObject() override { return &sceneObject(); }
     // Every direct child of the platform counts in the row's length and in the indices, enemy or not;
     // the upper half of the row is stronger (level 2, effect on) and its last quarter stronger still

@@ -6,6 +6,7 @@
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "game/raceflow/FinishSpots.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
 
@@ -91,6 +92,9 @@ void Classement::RacingFinishedForMe(engine::SceneObject* player) {
     if (auto* animator = player->getComponentInChildren<engine::Animator>())
         animator->setInteger("FinishingState", place == 1 ? 1 : -1);
     finishedPlayers.emplace_back(player);
+    auto* spots = getComponent<FinishSpots>();
+    if (!spots) spots = sceneObject().addComponent<FinishSpots>();
+    spots->send(*player, place);
     auto first =
         std::find_if(players.begin(), players.end(), [player](const auto& p) { return p.get() == player; });
     if (first != players.end()) players.erase(first);

@@ -6,6 +6,7 @@
 #include "game/raceflow/AnimateToggle.h"
 #include "game/raceflow/Classement.h"
 #include "game/raceflow/DontDestroy.h"
+#include "game/raceflow/FinishSpots.h"
 #include "game/raceflow/GameManager.h"
 #include "game/raceflow/HandleClassement.h"
 #include "game/raceflow/HomeMenu.h"
@@ -37,6 +38,7 @@ void registerRaceflowTypes() {
     components.add<Classement>("Classement");
     components.add<DontDestroy>("DontDestroy");
     components.add<GameManager>("GameManager");
+    components.add<FinishSpots>("FinishSpots");
     components.add<HandleClassement>("HandleClassement");
     components.add<HomeMenu>("HomeMenu");
     components.add<IgnoreUiRaycastWhenInactive>("IgnoreUiRaycastWhenInactive");

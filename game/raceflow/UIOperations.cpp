@@ -87,6 +87,8 @@ void UIOperations::onStart() {
     anim = getComponent<engine::Animator>();
     std::optional<int> level = levelNumberOf(runtime().activeScene().name);
     if (!level) {
+        // The online level is numberless by design: its own race shows the finish card.
+        if (runtime().activeScene().name == kOnlineLevel) return;
         engine::Log::error("UIOperations: the scene name '" + runtime().activeScene().name +
                            "' has no level number");
         return;

@@ -25,6 +25,9 @@ class Data;
 // yet ("Shop", "MenuMulti") show the coming-soon notice instead.
 class UIOperations : public Utility::Singleton<UIOperations> {
 public:
+    // The multiplayer level: it has no level number, and says nothing about it.
+    static constexpr const char* kOnlineLevel = "New Level Multi";
+
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;
     engine::Ref<engine::SceneObject> FinishScreen;
