@@ -361,6 +361,46 @@ Buffer shot() {
     return out;
 }
 
+Buffer applause() {
+    const float length = 2.2f;
+    Buffer out = silence(length);
+    Noise rng(97);
+    // Fewer voices than the cheer, lower and warmer, and a little falling: well run, not a win.
+    const float vowels[][2] = {{500, 900}, {600, 1000}, {450, 1100}};
+    for (int v = 0; v < 8; ++v) {
+        const float* f = vowels[v % 3];
+        float shift = rng.uniform(0.9f, 1.15f);
+        float onset = rng.uniform(0.05f, 0.4f);
+        float hold = rng.uniform(0.8f, 1.3f);
+        float hz = rng.uniform(150.0f, 300.0f);
+        Osc glottis(Osc::Shape::Saw, 0.5f, rng.uniform(0.0f, 1.0f));
+        Noise breath(211u + static_cast<std::uint32_t>(v));
+        Filter f1, f2;
+        f1.setup(f[0] * shift, 5.0f);
+        f2.setup(f[1] * shift, 7.0f);
+        Buffer voice = silence(hold + 0.5f);
+        for (size_t i = 0; i < voice.size(); ++i) {
+            float t = timeOf(i);
+            float env = adsr(t, hold, 0.12f, 0.3f, 0.6f, 0.5f);
+            float fall = 1.0f - 0.06f * std::min(1.0f, t / 0.8f);
+            float src = 0.4f * glottis.next(hz * fall) + 0.6f * breath.white();
+            voice[i] = (f1.bandpass(src) + 0.5f * f2.bandpass(src)) * env;
+        }
+        addAt(out, voice, frameAt(onset), rng.uniform(0.3f, 0.45f));
+    }
+    // Claps: a steady patter that thins out, no whistles.
+    for (int c = 0; c < 80; ++c) {
+        float at = std::pow(rng.uniform(0.0f, 1.0f), 1.2f) * (length - 0.5f) + 0.05f;
+        Filter bp;
+        bp.setup(rng.uniform(900.0f, 2000.0f), 1.5f);
+        Buffer clap = silence(0.04f);
+        for (size_t i = 0; i < clap.size(); ++i) clap[i] = bp.bandpass(rng.white()) * strike(timeOf(i), 0.001f, 0.008f);
+        addAt(out, clap, frameAt(at), rng.uniform(0.4f, 0.7f) * (1.0f - 0.6f * at / length));
+    }
+    fadeTail(out, 0.7f);
+    return out;
+}
+
 Buffer victory() {
     Buffer out = silence(2.6f);
     // G4 C5 E5 G5 - E5 G5, the last held over a C major chord.

@@ -10,6 +10,7 @@ Buffer land();       // two feet a moment apart, grit under them, clothes settli
 Buffer step(int foot);  // one running footfall (foot 0 or 1: slightly different shoes)
 Buffer slide();      // fabric dragging over the floor, slowing down
 Buffer cheer();      // a crowd at the finish: voices, claps and whistles
+Buffer applause();   // a smaller crowd for a runner in behind the winner: claps and a few voices
 Buffer click();      // a short wooden UI tick
 Buffer boost();      // a climbing jet with an engine tone, a kick and sparkles
 Buffer glass();      // a pane breaking: crack, ringing shards, tinkles

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         {"punch", sounds::punch, -1},
         {"explosion", sounds::explosion, -1},
         {"cheer", sounds::cheer, -3},
+        {"applause", sounds::applause, -5},
         {"victory", sounds::victory, -2},
         {"defeat", sounds::defeat, -2},
         {"shot", sounds::shot, -4},

@@ -15,7 +15,8 @@ class NetworkView;
 //
 // The values, packed in four numbers: the movement bools (Jump, JumpOver, SlideDown, Climbing,
 // ObstacleMedium as bits), the animator's playback speed, Grounded, and Sliding (two bits) with the
-// triggers seen since the last pose (Start, Finish, Attack, Punch, RollingAttack).
+// triggers seen since the last pose (Start, Finish, Attack, Punch, RollingAttack, and a blow: Hit or
+// Knocked, which a copy tells apart by whether the racer has finished).
 class OnlineRacer : public engine::Component {
 public:
     static constexpr const char* kUnnamedOpponent = "Opponent";
@@ -31,4 +32,5 @@ private:
     int sentTriggers_ = 0;
     int lastTriggers_ = 0;
     bool received_ = false;
+    bool finished_ = false;
 };

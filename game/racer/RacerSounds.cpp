@@ -21,7 +21,7 @@ bool RacerSounds::isHeard() const {
 }
 
 void RacerSounds::Play(const std::string& sound) {
-    if (!isHeard()) return;
+    if (!isHeard() && !(knocksHeard && sound == "Hit")) return;
     if (sound == "Footstep") {
         if (footstepClips.empty()) return;
         playOnce(footstepClips[nextFoot++ % footstepClips.size()], footstepVolume);
@@ -29,11 +29,12 @@ void RacerSounds::Play(const std::string& sound) {
         playOnce(slideClip, 1);
     } else if (sound == "Hit") {
         playOnce(hitClip, 1);
-    } else if (sound == "Cheer") {
-        // The victory pose repeats; the crowd cheers once per race.
-        if (cheered) return;
-        cheered = true;
-        playOnce(cheerClip, 1);
+    } else if (sound == "Cheer" || sound == "Applause") {
+        // The finishing poses repeat, and the winner's comes back after the fight: the crowd reacts
+        // once a race, to the place the racer crossed the line in.
+        if (crowdHeard) return;
+        crowdHeard = true;
+        playOnce(sound == "Cheer" ? cheerClip : applauseClip, 1);
     } else if (sound == "FightMusic") {
         if (RaceMusic* music = RaceMusic::current()) music->PlayFight();
     } else if (!warnedUnknown) {

@@ -73,7 +73,7 @@ TEST_F(RacerContentTest, GraphHasTheRacerParametersWithTheirKinds) {
         EXPECT_EQ(list[0].type, cls) << state;
         for (size_t b = 1; b < list.size(); ++b) EXPECT_EQ(list[b].type, "RacerSoundState") << state;
     }
-    ASSERT_EQ(g->states().size(), 26u);
+    ASSERT_EQ(g->states().size(), 27u);
     for (const auto& s : g->states()) {
         ASSERT_TRUE(s.clip) << s.name;
         ASSERT_FALSE(s.clip->tracks().empty()) << s.clip->name();
@@ -131,6 +131,9 @@ TEST_F(RacerContentTest, ParametersDriveTheMovesThroughTheGraph) {
     a->setInteger("FinishingState", -1);
     a->setTrigger("Finish");
     host.runFrames(2);
+    EXPECT_EQ(a->currentStateName(), "DefeatReact");
+    // The dismay plays once, then the racer stands slumped.
+    host.runFrames(110);
     EXPECT_EQ(a->currentStateName(), "Defeat");
     // Knocked off the platform: the recoil, then the slump.
     a->setTrigger("Knocked");
@@ -251,7 +254,7 @@ const std::vector<MoveClip> kMoveClips = {
     {"hit by a bullet", {trigger("Hit")}, "Hit"},
     {"knocked off the platform", {trigger("Knocked")}, "Hit"},
     {"first over the line", {both(setInt("FinishingState", 1), trigger("Finish"))}, "Victory"},
-    {"later over the line", {both(setInt("FinishingState", -1), trigger("Finish"))}, "Defeat"},
+    {"later over the line", {both(setInt("FinishingState", -1), trigger("Finish"))}, "DefeatReact"},
     {"fight the row", {both(setInt("FinishingState", 1), trigger("Finish")), setBool("IsFinish", true)},
      "FinishAttack"},
 };
@@ -309,7 +312,7 @@ TEST_F(RacerContentTest, EachMoveHasAPoseOfItsOwn) {
     const std::pair<const char*, float> moves[] = {
         {"Run", 0.0f},     {"Jump", 0.45f},      {"JumpOver", 0.3f}, {"Slide", 0.5f},   {"WallSlideLeft", 0.1f},
         {"Climb", 0.2f},   {"Fall", 0.0f},       {"Land", 0.1f},     {"Hit", 0.08f},    {"AttackPunch", 0.25f},
-        {"Victory", 0.0f}, {"Defeat", 1.0f},
+        {"Victory", 0.0f}, {"Defeat", 1.0f},      {"DefeatReact", 0.6f},
     };
     std::map<std::string, std::shared_ptr<AnimationClip>> clips;
     for (auto& [name, t] : moves) {
