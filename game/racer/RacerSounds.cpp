@@ -11,6 +11,7 @@
 void RacerSounds::describe(engine::Fields& f) {
     f.field("source", source).field("footstepClips", footstepClips).field("footstepVolume", footstepVolume);
     f.field("slideClip", slideClip).field("hitClip", hitClip).field("cheerClip", cheerClip);
+    f.field("applauseClip", applauseClip).field("knocksHeard", knocksHeard);
     f.method("Play", &RacerSounds::Play);
 }
 

@@ -171,7 +171,7 @@ TEST(SoundMix, EveryEffectStandsAboveTheMusic) {
     for (const auto& step : sounds->footstepClips)
         effects.push_back({"footstep " + step->name(),
                            decibels(loudestTenth(*step) * heardGain(*sounds->source, sounds->footstepVolume))});
-    for (const auto& clip : {sounds->slideClip, sounds->hitClip, sounds->cheerClip})
+    for (const auto& clip : {sounds->slideClip, sounds->hitClip, sounds->cheerClip, sounds->applauseClip})
         effects.push_back({clip->name(), decibels(loudestTenth(*clip) * heardGain(*sounds->source))});
     auto* racer = w.component<PlayerControl>("Player");
     for (const auto& clip : {racer->jumpClip, racer->landClip})
