@@ -58,7 +58,8 @@ void FinishSpots::stop(Heading& h) {
     if (!body) return;
     body->setVelocity(engine::vec3(0, body->velocity().y, 0));
     // Standing: nothing flung about the fight shoves it into a neighbour.
-    body->setConstraints(engine::RigidBodyConstraints::FreezePositionX | engine::RigidBodyConstraints::FreezePositionZ |
+    body->setConstraints(engine::RigidBodyConstraints::FreezePositionX |
+                         engine::RigidBodyConstraints::FreezePositionZ |
                          engine::RigidBodyConstraints::FreezeRotation);
 }
 
@@ -87,7 +88,8 @@ void FinishSpots::onFixedUpdate() {
             continue;
         }
         // Never past the spot within one step.
-        const float speed = std::min({h.topSpeed, std::max(distance * kClosing, kLeastClosing), distance / dt});
+        const float speed =
+            std::min({h.topSpeed, std::max(distance * kClosing, kLeastClosing), distance / dt});
         const engine::vec3 v = body->velocity();
         body->setVelocity(engine::vec3(gap.x / distance * speed, v.y, gap.z / distance * speed));
     }

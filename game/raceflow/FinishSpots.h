@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 // Where the racers that finish after the first come to a stop: each its own spot beside and behind
 // the finish point, by order of arrival. Racers run through one another, and the finish approach draws

@@ -101,7 +101,8 @@ TEST(FinishSpots, EachPlaceAfterTheFirstHasASpotOfItsOwnClearOfTheFinishPoint) {
             EXPECT_GE(glm::length(spots[i] - spots[j]), kBodyWidth) << "places " << i + 1 << " and " << j + 1;
     for (size_t i = 1; i < spots.size(); ++i) {
         EXPECT_EQ(spots[i].y, point.y);
-        EXPECT_LE(std::abs(spots[i].x - point.x), 2 * FinishSpots::kAcross) << "on the platform, place " << i + 1;
+        EXPECT_LE(std::abs(spots[i].x - point.x), 2 * FinishSpots::kAcross)
+            << "on the platform, place " << i + 1;
     }
 }
 
