@@ -275,6 +275,23 @@ TEST(LevelLifecycle, TheLevelNumberIsTheSecondPieceOfTheSceneName) {
     for (const Case& c : cases) EXPECT_EQ(levelNumberOf(c.name), c.number) << c.name;
 }
 
+// The online level has no number by design and says nothing of it; any other level scene without
+// one is a content fault the log names.
+TEST(LevelLifecycle, OnlyALevelThatShouldHaveANumberComplainsOfHavingNone) {
+    struct Case {
+        const char* scene;
+        bool complains;
+    };
+    for (const Case& c : {Case{"New Level Multi", false}, Case{"Practice", true}, Case{"Level_2", false}}) {
+        SCOPED_TRACE(c.scene);
+        engine::Log::clear();
+        Level level(c.scene);
+        EXPECT_EQ(engine::Log::contains("UIOperations: the scene name '" + std::string(c.scene) +
+                                        "' has no level number"),
+                  c.complains);
+    }
+}
+
 TEST(LevelLifecycle, TheLevelListShowsUnlockedCurrentAndLockedEntries) {
     Level level("Level_2");
     Data profile;
