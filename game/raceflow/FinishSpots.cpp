@@ -20,12 +20,14 @@ constexpr float kLeastClosing = 0.5f;
 
 engine::vec3 FinishSpots::spotFor(const engine::vec3& finishPoint, int place) {
     // Places 2, 3, 4, 5 take the first row: left, right, further left, further right; then the next
-    // row back, and so on. The finish point itself stays free for the one who fights.
+    // row back, each row half a place across from the one ahead, so nobody stands hidden right behind
+    // another. The finish point itself stays free for the one who fights.
     const int index = std::max(place - 2, 0);
     const int row = index / kPerRow;
     const int inRow = index % kPerRow;
     const float side = inRow % 2 == 0 ? -1.0f : 1.0f;
-    const float across = kAcross * static_cast<float>(inRow / 2 + 1);
+    const float stagger = row % 2 == 1 ? kAcross / 2 : 0;
+    const float across = kAcross * static_cast<float>(inRow / 2 + 1) - stagger;
     return finishPoint + engine::vec3(side * across, 0, kFirstRow - kRowGap * static_cast<float>(row));
 }
 
@@ -43,7 +45,8 @@ void FinishSpots::send(engine::SceneObject& racer, int place) {
     engine::vec3 spot = spotFor(point->position(), place);
     const engine::vec3 v = body->velocity();
     const float speed = std::max(std::hypot(v.x, v.z), kLeastSpeed);
-    headings.push_back({engine::Ref<engine::SceneObject>(&racer), spot, speed, kGiveUpSeconds, false});
+    headings.push_back({engine::Ref<engine::SceneObject>(&racer), spot, speed, kGiveUpSeconds,
+                        kWaitForPlatformSeconds, false});
 }
 
 bool FinishSpots::settled(const engine::SceneObject& racer) const {
@@ -77,6 +80,10 @@ void FinishSpots::onFixedUpdate() {
         auto* body = racer->getComponent<engine::RigidBody>();
         if (!body || body->isKinematic() || (finish && finish->racerOnPoint() == racer)) {
             h.done = true;
+            continue;
+        }
+        if (finish && !finish->racerOnPoint() && h.waitLeft > 0) {
+            h.waitLeft -= dt;
             continue;
         }
         const engine::vec3 at = racer->transform().position();

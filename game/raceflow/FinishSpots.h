@@ -19,6 +19,9 @@ public:
     static constexpr int kPerRow = 4;
     // A racer that has not reached its spot by then (held up by something) stops where it is.
     static constexpr float kGiveUpSeconds = 5;
+    // Racers wait (gliding on as they crossed) until the platform has taken its racer, so no later
+    // finisher overtakes the first onto it; but no longer than this.
+    static constexpr float kWaitForPlatformSeconds = 3;
 
     // The spot of a finishing place (2 and up) around the finish point.
     static engine::vec3 spotFor(const engine::vec3& finishPoint, int place);
@@ -36,6 +39,7 @@ private:
         engine::vec3 spot;
         float topSpeed;
         float timeLeft;
+        float waitLeft;
         bool done;
     };
     void stop(Heading& h);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/Input.h"
 #include "engine/core/LoadContext.h"
@@ -141,7 +142,20 @@ void UIOperations::OnEndGame(bool isVictory) {
     DisplayFinishScreen();
     show(victoryScreen, isVictory);
     show(loseScreen, !isVictory);
+    if (!isVictory) liftFinishView();
     if (thisLevel >= maxLevel()) showCourseEnd(isVictory);
+}
+
+// The card covers the middle of the screen, where the finish view holds the player's runner: on a
+// loss the view looks higher, so the runner taking it stands in the strip below the card. A runner
+// still on the course gets the lifted view when it crosses the line.
+void UIOperations::liftFinishView() {
+    engine::SceneObject* local = MyPlayer::localRacer(runtime());
+    auto* control = local ? local->getComponent<PlayerControl>() : nullptr;
+    if (!control || !control->finishCamera || viewLifted) return;
+    viewLifted = true;
+    engine::VirtualCamera& view = *control->finishCamera;
+    view.setLookAtOffset(view.lookAtOffset() + engine::vec3(0, kDefeatViewLift, 0));
 }
 
 // There is no level after the last one: the card says the course is complete (or that this is the

@@ -27,6 +27,8 @@ class UIOperations : public Utility::Singleton<UIOperations> {
 public:
     // The multiplayer level: it has no level number, and says nothing about it.
     static constexpr const char* kOnlineLevel = "New Level Multi";
+    // How much higher the local racer's finish view looks behind the defeat card.
+    static constexpr float kDefeatViewLift = 1.6f;
 
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;
@@ -67,5 +69,8 @@ public:
 private:
     void OnEndGame(bool isVictory);
     void showCourseEnd(bool isVictory);
+    void liftFinishView();
+
+    bool viewLifted = false;
     int maxLevel() const;
 };

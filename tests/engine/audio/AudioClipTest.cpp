@@ -131,6 +131,7 @@ TEST(AudioClip, ShippedSoundsLoadByPathAndAreRealSounds) {
         {"sounds/step1", 0.08f, 0.4f}, {"sounds/step2", 0.08f, 0.4f}, {"sounds/slide", 0.3f, 1.5f},
         {"sounds/boost", 0.3f, 2}, {"sounds/glass", 0.3f, 2},     {"sounds/hit", 0.1f, 1},
         {"sounds/punch", 0.1f, 1}, {"sounds/explosion", 0.5f, 3}, {"sounds/cheer", 1.5f, 5},
+        {"sounds/applause", 1, 4},
         {"sounds/victory", 1, 5},  {"sounds/defeat", 1, 5},     {"sounds/shot", 0.1f, 1},
         // A race lasts about a minute: its music should not repeat within one.
         {"sounds/music", 60, 90},  {"sounds/fight", 16, 40},

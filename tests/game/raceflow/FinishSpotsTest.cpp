@@ -78,11 +78,13 @@ TEST_P(FinishSpotsTest, NoTwoFinishersStandWithinABodyWidth) {
             EXPECT_GE(std::hypot(a.x - b.x, a.z - b.z), kBodyWidth)
                 << a.name << " (" << a.place << ") stands inside " << b.name << " (" << b.place << ")";
         }
-    // Everyone but the winner waits on the platform's first stretch, off the fight's lane.
+    // Everyone but the winner waits on the platform's first stretch, out of the fight's way: beside
+    // the finish point or behind it.
     const json& point = v["Finish Platform/FinishPoint.position"];
     for (const Standing& s : finished) {
         if (s.place == 1) continue;
-        EXPECT_GE(std::abs(s.x - point[0].get<double>()), FinishSpots::kAcross - 0.1) << s.name;
+        const bool beside = std::abs(s.x - point[0].get<double>()) >= FinishSpots::kAcross - 0.1;
+        EXPECT_TRUE(beside || s.z < point[2].get<double>() - 1) << s.name << " at " << s.x << ", " << s.z;
         EXPECT_NEAR(s.z, point[2].get<double>(), 4.0) << s.name;
     }
 }

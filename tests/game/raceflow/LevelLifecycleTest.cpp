@@ -1,10 +1,14 @@
 // One level from the start touch to the finish screen, through the real fixture level and templates.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "RaceFlowFixture.h"
+#include "support/FixturePath.h"
+#include "support/Scenario.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Input.h"
@@ -113,6 +117,32 @@ TEST(LevelLifecycle, EndGameShowsVictoryOrDefeatAndEveryCallRunsTheListenersAgai
     level.game->EndGame(true);
     EXPECT_TRUE(level.active(screen("FinishScreen/Card/VictoryScreen")));
     EXPECT_FALSE(level.active(screen("FinishScreen/Card/LoseScreen")));
+}
+
+// Behind the defeat card the runner stands below it, not hidden behind it; a win keeps its view. On
+// the shipped Level_1, ended by the screenshot timelines.
+TEST(LevelLifecycle, ADefeatLiftsTheLocalRacersFinishView) {
+    const std::string view = "Player/FinishCamera/VirtualCamera.lookAtOffset";
+    struct Case {
+        const char* timeline;
+        float lift;
+    };
+    for (const Case& c : {Case{"finish.json", 0}, Case{"defeat.json", UIOperations::kDefeatViewLift}}) {
+        SCOPED_TRACE(c.timeline);
+        TempData data;
+        testsupport::ScenarioCase run;
+        run.sceneFile = std::string(VAULTRUN_CONTENT_DIR) + "/scenes/Boot.json";
+        run.contentDir = VAULTRUN_CONTENT_DIR;
+        std::ifstream file(testsupport::fixturePath("level/shots") + "/" + c.timeline);
+        run.timeline.assign(std::istreambuf_iterator<char>(file), {});
+        run.frames = 410;
+        run.traces = {view};
+        nlohmann::json out = testsupport::runScenario(run);
+        ASSERT_FALSE(out.contains("error")) << out.dump();
+        const nlohmann::json& trace = out["trace"][view];
+        ASSERT_EQ(trace.size(), 410u);
+        EXPECT_NEAR(trace.back()[1].get<float>() - trace[300][1].get<float>(), c.lift, 1e-4);
+    }
 }
 
 TEST(LevelLifecycle, TheFinishScreenUnlocksTheNextLevelUpToTheLast) {
