@@ -49,12 +49,6 @@ void FinishSpots::send(engine::SceneObject& racer, int place) {
                         kWaitForPlatformSeconds, false});
 }
 
-bool FinishSpots::settled(const engine::SceneObject& racer) const {
-    for (const Heading& h : headings)
-        if (h.racer.get() == &racer) return h.done;
-    return false;
-}
-
 void FinishSpots::stop(Heading& h) {
     h.done = true;
     auto* body = h.racer ? h.racer->getComponent<engine::RigidBody>() : nullptr;

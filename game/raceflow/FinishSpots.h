@@ -28,8 +28,6 @@ public:
     // Sends the racer to the spot of its place; the first place, a racer this device does not move and
     // a level without a finish point are left alone.
     void send(engine::SceneObject& racer, int place);
-    // Whether the racer has come to a stop on its spot (or given up).
-    bool settled(const engine::SceneObject& racer) const;
 
     void onFixedUpdate() override;
 
