@@ -147,14 +147,15 @@ void UIOperations::OnEndGame(bool isVictory) {
 }
 
 // The card covers the middle of the screen, where the finish view holds the player's runner: on a
-// loss the view looks higher, so the runner taking it stands in the strip below the card. A runner
-// still on the course gets the lifted view when it crosses the line.
+// loss the view draws back and looks higher, so the runner taking it stands in the strip below the
+// card. A runner still on the course gets this view when it crosses the line.
 void UIOperations::liftFinishView() {
     engine::SceneObject* local = MyPlayer::localRacer(runtime());
     auto* control = local ? local->getComponent<PlayerControl>() : nullptr;
     if (!control || !control->finishCamera || viewLifted) return;
     viewLifted = true;
     engine::VirtualCamera& view = *control->finishCamera;
+    view.setFollowOffset(view.followOffset() * kDefeatViewBack);
     view.setLookAtOffset(view.lookAtOffset() + engine::vec3(0, kDefeatViewLift, 0));
 }
 

@@ -27,8 +27,10 @@ class UIOperations : public Utility::Singleton<UIOperations> {
 public:
     // The multiplayer level: it has no level number, and says nothing about it.
     static constexpr const char* kOnlineLevel = "New Level Multi";
-    // How much higher the local racer's finish view looks behind the defeat card.
-    static constexpr float kDefeatViewLift = 1.6f;
+    // Behind the defeat card the local racer's finish view stands this much further off and looks
+    // this much higher, so the whole runner fits in the strip below the card.
+    static constexpr float kDefeatViewBack = 1.5f;
+    static constexpr float kDefeatViewLift = 3.5f;
 
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;

@@ -122,12 +122,14 @@ TEST(LevelLifecycle, EndGameShowsVictoryOrDefeatAndEveryCallRunsTheListenersAgai
 // Behind the defeat card the runner stands below it, not hidden behind it; a win keeps its view. On
 // the shipped Level_1, ended by the screenshot timelines.
 TEST(LevelLifecycle, ADefeatLiftsTheLocalRacersFinishView) {
-    const std::string view = "Player/FinishCamera/VirtualCamera.lookAtOffset";
+    const std::string look = "Player/FinishCamera/VirtualCamera.lookAtOffset";
+    const std::string from = "Player/FinishCamera/VirtualCamera.followOffset";
     struct Case {
         const char* timeline;
-        float lift;
+        float lift, back;
     };
-    for (const Case& c : {Case{"finish.json", 0}, Case{"defeat.json", UIOperations::kDefeatViewLift}}) {
+    for (const Case& c : {Case{"finish.json", 0, 1},
+                          Case{"defeat.json", UIOperations::kDefeatViewLift, UIOperations::kDefeatViewBack}}) {
         SCOPED_TRACE(c.timeline);
         TempData data;
         testsupport::ScenarioCase run;
@@ -136,12 +138,14 @@ TEST(LevelLifecycle, ADefeatLiftsTheLocalRacersFinishView) {
         std::ifstream file(testsupport::fixturePath("level/shots") + "/" + c.timeline);
         run.timeline.assign(std::istreambuf_iterator<char>(file), {});
         run.frames = 410;
-        run.traces = {view};
+        run.traces = {look, from};
         nlohmann::json out = testsupport::runScenario(run);
         ASSERT_FALSE(out.contains("error")) << out.dump();
-        const nlohmann::json& trace = out["trace"][view];
-        ASSERT_EQ(trace.size(), 410u);
-        EXPECT_NEAR(trace.back()[1].get<float>() - trace[300][1].get<float>(), c.lift, 1e-4);
+        const nlohmann::json &looks = out["trace"][look], &froms = out["trace"][from];
+        ASSERT_EQ(looks.size(), 410u);
+        EXPECT_NEAR(looks.back()[1].get<float>() - looks[300][1].get<float>(), c.lift, 1e-4);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(froms.back()[axis].get<float>(), froms[300][axis].get<float>() * c.back, 1e-4);
     }
 }
 
