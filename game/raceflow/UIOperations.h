@@ -30,7 +30,7 @@ public:
     // Behind the defeat card the local racer's finish view stands this much further off and looks
     // this much higher, so the whole runner fits in the strip below the card.
     static constexpr float kDefeatViewBack = 1.5f;
-    static constexpr float kDefeatViewLift = 3.5f;
+    static constexpr float kDefeatViewLift = 4.6f;
 
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;
