@@ -29,8 +29,8 @@ public:
     static constexpr const char* kOnlineLevel = "New Level Multi";
     // Behind the defeat card the local racer's finish view stands this much further off and looks
     // this much higher, so the whole runner fits in the strip below the card.
-    static constexpr float kDefeatViewBack = 1.5f;
-    static constexpr float kDefeatViewLift = 4.6f;
+    static constexpr float kDefeatViewBack = 2.0f;
+    static constexpr float kDefeatViewLift = 6.1f;
 
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;
