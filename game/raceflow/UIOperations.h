@@ -30,7 +30,7 @@ public:
     // Behind the defeat card the local racer's finish view stands this much further off and looks
     // this much higher, so the whole runner fits in the strip below the card.
     static constexpr float kDefeatViewBack = 2.0f;
-    static constexpr float kDefeatViewLift = 6.1f;
+    static constexpr float kDefeatViewLift = 7.2f;
 
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;
