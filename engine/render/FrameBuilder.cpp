@@ -207,7 +207,7 @@ void FrameBuilder::addMeshes(RenderWorld& world, RenderFrame& frame) {
     std::map<std::pair<uint64_t, uint64_t>, size_t> shadowIndex;
 
     world.renderers.each([&](Renderer& r) {
-        auto* mr = dynamic_cast<MeshRenderer*>(&r);
+        MeshRenderer* mr = r.asMeshRenderer();
         if (!mr || !mr->isActiveAndEnabled()) return;
         std::shared_ptr<Mesh> mesh = mr->mesh();
         if (!mesh || mesh->vertices().empty()) return;
@@ -297,7 +297,7 @@ void FrameBuilder::addParticles(RenderWorld& world, RenderFrame& frame) {
     });
     // Trails are ribbons of the same kind; their order within a batch does not matter.
     world.renderers.each([&](Renderer& r) {
-        auto* trail = dynamic_cast<TrailRenderer*>(&r);
+        TrailRenderer* trail = r.asTrailRenderer();
         if (!trail || !trail->isActiveAndEnabled() || trail->points().size() < 2) return;
         auto mat = trail->sharedMaterial();
         std::shared_ptr<Texture> tex = mat && mat->mainTexture() ? mat->mainTexture() : Texture::white();
