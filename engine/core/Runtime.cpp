@@ -229,6 +229,7 @@ void Runtime::runTicks(unsigned flag) {
 
 SceneObject* Runtime::createObject(const std::string& name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, name));
+    noteStructureChange();
     SceneObject* o = objects_.back().get();
     roots_.push_back(o);
     if (parent) o->transform().setParent(parent, false);
@@ -277,14 +278,17 @@ void Runtime::dontDestroyOnLoad(SceneObject* object) {
 }
 
 void Runtime::registerRoot(SceneObject& object) {
+    noteStructureChange();
     if (std::find(roots_.begin(), roots_.end(), &object) == roots_.end()) roots_.push_back(&object);
 }
 
 void Runtime::unregisterRoot(SceneObject& object) {
+    noteStructureChange();
     std::erase(roots_, &object);
 }
 
 void Runtime::setRootIndex(SceneObject& object, int index) {
+    noteStructureChange();
     auto it = std::find(roots_.begin(), roots_.end(), &object);
     if (it == roots_.end()) return;
     roots_.erase(it);
@@ -450,6 +454,7 @@ void Runtime::destroyComponentNow(Component& c) {
 
 void Runtime::destroyNow(SceneObject& object) {
     if (object.isDestroyed()) return;
+    noteStructureChange();
     // Hooks of the whole subtree run before anything in it is marked gone.
     std::vector<SceneObject*> subtree;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {

@@ -107,6 +107,11 @@ public:
     void noteTransformMove() { ++transformMoves_; }
     unsigned long long layerChanges() const { return layerChanges_; }
     void noteLayerChange() { ++layerChanges_; }
+    // Grows with every change of what a walk of the scene meets: an object created or destroyed, a
+    // component added or destroyed, a parent, sibling order, activation or tag changed. A scan of the
+    // scene whose answer depends on no more than these holds while the count does.
+    unsigned long long structureChanges() const { return structureChanges_; }
+    void noteStructureChange() { ++structureChanges_; }
 
     // ----- objects -----
     SceneObject* createObject(const std::string& name, Transform* parent = nullptr);
@@ -263,6 +268,7 @@ private:
     std::shared_ptr<SceneLoadOperation> asyncLoad_;
     double accumulator_ = 0;
     unsigned long long transformMoves_ = 0;
+    unsigned long long structureChanges_ = 0;
     unsigned long long layerChanges_ = 0;
     int loadingDepth_ = 0;
 };

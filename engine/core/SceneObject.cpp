@@ -21,9 +21,16 @@ void SceneObject::setLayer(int layer) {
     runtime_.noteLayerChange();
 }
 
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    runtime_.noteStructureChange();
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    runtime_.noteStructureChange();
     refreshActiveInHierarchy(true);
 }
 
@@ -32,6 +39,7 @@ void SceneObject::refreshActiveInHierarchy(bool notify) {
     bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    runtime_.noteStructureChange();
     if (notify) runtime_.activationChanged(*this, now);
     auto kids = transform_.children();
     for (Transform* c : kids) c->sceneObject().refreshActiveInHierarchy(notify);

@@ -21,6 +21,7 @@ void Transform::markDirty() {
 }
 
 void Transform::noteHierarchyChange() {
+    owner_.runtime().noteStructureChange();
     for (Transform* t = this; t; t = t->parent_) ++t->hierarchyVersion_;
 }
 
@@ -168,6 +169,7 @@ void Transform::setSiblingIndex(int index) {
         owner_.runtime().setRootIndex(owner_, index);
         return;
     }
+    owner_.runtime().noteStructureChange();
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, static_cast<int>(list.size()));

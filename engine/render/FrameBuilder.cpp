@@ -68,13 +68,20 @@ long long RenderFrame::triangleCount() const {
     return n;
 }
 
+RenderFrame::InstanceLook RenderFrame::InstanceLook::of(const Material& m) {
+    const auto& g = m.gradient();
+    return {m.color(), vec4(m.rim(), m.gloss(), m.waves(), m.glow()),
+            vec4(vec3(g.color), static_cast<float>(g.axis)), vec4(m.emission(), 0),
+            vec4(m.textureScale(), m.textureOffset())};
+}
+
+bool RenderFrame::instanceTogether(const Material& x, const Material& y) {
+    return &x == &y || (x.mainTexture() == y.mainTexture() && x.blend() == y.blend() &&
+                        x.shading() == y.shading() && x.doubleSided() == y.doubleSided());
+}
+
 bool RenderFrame::drawTogether(const MeshBatch& a, const MeshBatch& b) {
-    if (a.receiveShadows != b.receiveShadows) return false;
-    const Material &x = *a.material, &y = *b.material;
-    return &x == &y ||
-           (x.mainTexture() == y.mainTexture() && x.blend() == y.blend() && x.shading() == y.shading() &&
-            x.emission() == y.emission() && x.doubleSided() == y.doubleSided() && x.rim() == y.rim() &&
-            x.gloss() == y.gloss() && x.waves() == y.waves() && x.glow() == y.glow());
+    return a.receiveShadows == b.receiveShadows && instanceTogether(*a.material, *b.material);
 }
 
 size_t RenderFrame::transparentRunEnd(size_t first) const {
@@ -195,11 +202,12 @@ void FrameBuilder::addMeshes(RenderWorld& world, RenderFrame& frame) {
     Planes view = frustumPlanes(frame.view.viewProjection);
     Planes light = frustumPlanes(frame.sun.shadowViewProjection);
     bool shadows = frame.sun.shadows;
-    std::map<std::tuple<uint64_t, int, uint64_t, bool, bool>, size_t> batchIndex;
+    // Mesh, sub-mesh, texture, shading, sidedness, mirrored, receives shadows.
+    std::map<std::tuple<uint64_t, int, uint64_t, int, bool, bool, bool>, size_t> batchIndex;
     std::map<std::pair<uint64_t, uint64_t>, size_t> shadowIndex;
 
     world.renderers.each([&](Renderer& r) {
-        auto* mr = dynamic_cast<MeshRenderer*>(&r);
+        MeshRenderer* mr = r.asMeshRenderer();
         if (!mr || !mr->isActiveAndEnabled()) return;
         std::shared_ptr<Mesh> mesh = mr->mesh();
         if (!mesh || mesh->vertices().empty()) return;
@@ -250,14 +258,19 @@ void FrameBuilder::addMeshes(RenderWorld& world, RenderFrame& frame) {
                                             mirrored,
                                             mr->receiveShadows(),
                                             {model},
-                                            glm::length(b.center - frame.view.position)};
+                                            glm::length(b.center - frame.view.position),
+                                            {}};
                 frame.transparent.push_back(std::move(item));
                 continue;
             }
-            auto key = std::make_tuple(mesh->id(), s, mat->id(), mirrored, mr->receiveShadows());
+            const auto& tex = mat->mainTexture();
+            auto key = std::make_tuple(mesh->id(), s, tex ? tex->id() : 0, static_cast<int>(mat->shading()),
+                                       mat->doubleSided(), mirrored, mr->receiveShadows());
             auto [it, added] = batchIndex.try_emplace(key, frame.opaque.size());
-            if (added) frame.opaque.push_back({mesh, s, mat, mirrored, mr->receiveShadows(), {}, 0});
-            frame.opaque[it->second].models.push_back(model);
+            if (added) frame.opaque.push_back({mesh, s, mat, mirrored, mr->receiveShadows(), {}, 0, {}});
+            auto& batch = frame.opaque[it->second];
+            batch.models.push_back(model);
+            batch.looks.push_back(RenderFrame::InstanceLook::of(*mat));
         }
     });
     std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
@@ -284,7 +297,7 @@ void FrameBuilder::addParticles(RenderWorld& world, RenderFrame& frame) {
     });
     // Trails are ribbons of the same kind; their order within a batch does not matter.
     world.renderers.each([&](Renderer& r) {
-        auto* trail = dynamic_cast<TrailRenderer*>(&r);
+        TrailRenderer* trail = r.asTrailRenderer();
         if (!trail || !trail->isActiveAndEnabled() || trail->points().size() < 2) return;
         auto mat = trail->sharedMaterial();
         std::shared_ptr<Texture> tex = mat && mat->mainTexture() ? mat->mainTexture() : Texture::white();

@@ -22,7 +22,8 @@ struct Layout {
 const Layout kParticleLayout{9, {{0, 3}, {1, 2}, {2, 4}}};
 const Layout kLineLayout{7, {{0, 3}, {1, 4}}};
 const Layout kOverlayLayout{9, {{0, 2}, {1, 2}, {2, 4}, {3, 1}}};
-const Layout kLitLayout{12, {{0, 3}, {1, 3}, {2, 2}, {3, 4}}};
+// See-through vertices (TransparentGeometry::Vertex): the surface and emission are per vertex.
+const Layout kLitLayout{20, {{0, 3}, {1, 3}, {2, 2}, {3, 4}, {9, 4}, {11, 4}}};
 
 void configure(GLuint vao, GLuint vbo, const Layout& layout) {
     glBindVertexArray(vao);
@@ -134,11 +135,7 @@ RenderStats GlRenderer::renderRuntime(Runtime& runtime, int width, int height) {
 }
 
 void GlRenderer::pointInstances(GLuint vao, size_t byteOffset) {
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 16,
-                              reinterpret_cast<const void*>(byteOffset + sizeof(float) * 4 * i));
+    GlResources::pointInstances(vao, instanceBuffer_, byteOffset);
 }
 
 RenderStats GlRenderer::draw(const RenderFrame& f) {
@@ -157,10 +154,14 @@ RenderStats GlRenderer::draw(const RenderFrame& f) {
 
     if (v.hasCamera) {
         // Every instance matrix of the frame goes up in one buffer; batches point into it.
-        std::vector<mat4> instances;
+        std::vector<GlResources::Instance> instances;
         instances.reserve(static_cast<size_t>(f.instanceCount()) + 64);
-        for (const auto& s : f.shadows) instances.insert(instances.end(), s.models.begin(), s.models.end());
-        for (const auto& b : f.opaque) instances.insert(instances.end(), b.models.begin(), b.models.end());
+        for (const auto& s : f.shadows)
+            for (const mat4& m : s.models) instances.push_back({m, {}});
+        for (const auto& b : f.opaque)
+            for (size_t i = 0; i < b.models.size(); ++i)
+                instances.push_back(
+                    {b.models[i], i < b.looks.size() ? b.looks[i] : RenderFrame::InstanceLook{}});
         stream(instanceBuffer_, instances);
 
         drawShadows(f, stats);
@@ -212,7 +213,7 @@ void GlRenderer::drawShadows(const RenderFrame& f, RenderStats& stats) {
     size_t offset = 0;
     for (const auto& s : f.shadows) {
         auto& e = resources_.mesh(s.mesh, instanceBuffer_);
-        pointInstances(e.vao, offset * sizeof(mat4));
+        pointInstances(e.vao, offset * sizeof(GlResources::Instance));
         auto count = static_cast<GLsizei>(s.models.size());
         if (s.wholeMesh) {
             glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, count);
@@ -277,13 +278,9 @@ void GlRenderer::setSceneUniforms(const RenderFrame& f) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// The rest of the material goes with each instance or vertex (RenderFrame::InstanceLook).
 void GlRenderer::useMaterial(const Material& m, bool receiveShadows) {
-    lit_.set("uColor", m.color());
-    lit_.set("uEmission", m.emission());
     lit_.set("uLit", m.shading() == ShadingModel::Lit ? 1 : 0);
-    lit_.set("uUvTransform", vec4(m.textureScale(), m.textureOffset()));
-    lit_.set("uSurface", vec4(m.rim(), m.gloss(), m.waves(), m.glow()));
-    lit_.set("uGradient", vec4(vec3(m.gradient().color), static_cast<float>(m.gradient().axis)));
     if (receiveShadows && shadowVec_.y > 0)
         lit_.set("uShadow", shadowVec_);
     else
@@ -304,7 +301,7 @@ void GlRenderer::drawMeshBatch(const RenderFrame::MeshBatch& b, size_t instanceO
     // The view mirrors Z, so outward faces (clockwise in the world's convention) stay clockwise
     // on screen; a mirroring transform turns them the other way.
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-    pointInstances(e.vao, instanceOffset * sizeof(mat4));
+    pointInstances(e.vao, instanceOffset * sizeof(GlResources::Instance));
     const auto& [first, count] = e.subMeshes[static_cast<size_t>(b.subMesh)];
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(sizeof(uint32_t) * static_cast<size_t>(first)),
@@ -324,12 +321,18 @@ void GlRenderer::drawTransparent(const RenderFrame& f, RenderStats& stats) {
     }
     stream(dynamicVbo_[3], vertices);
     glBindVertexArray(dynamicVao_[3]);
-    // The vertices are in world space already: the instance matrix the program reads is the identity.
+    // The vertices are in world space already and carry colour, texture placement, surface and
+    // emission: the instance matrix the program reads is the identity, the tint white, the uv
+    // transform none. A gradient runs along the mesh's own axes, which pre-transformed vertices no
+    // longer carry: see-through items are drawn without one.
     for (GLuint i = 0; i < 4; ++i) {
         vec4 column(0);
         column[static_cast<int>(i)] = 1;
         glVertexAttrib4fv(4 + i, &column[0]);
     }
+    glVertexAttrib4f(8, 1, 1, 1, 1);
+    glVertexAttrib4f(10, 0, 0, 0, 0);
+    glVertexAttrib4f(12, 1, 1, 0, 0);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glFrontFace(GL_CW);
@@ -341,11 +344,6 @@ void GlRenderer::drawTransparent(const RenderFrame& f, RenderStats& stats) {
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         useMaterial(*b.material, b.receiveShadows);
-        // Colour and texture placement are in the vertices. A gradient runs along the mesh's own axes,
-        // which pre-transformed vertices no longer carry: see-through items are drawn without one.
-        lit_.set("uColor", Color(1));
-        lit_.set("uUvTransform", vec4(1, 1, 0, 0));
-        lit_.set("uGradient", vec4(0));
         if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
         first += count;
         ++stats.drawCalls;

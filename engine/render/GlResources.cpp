@@ -45,6 +45,15 @@ void GlResources::upload(MeshEntry& e, const Mesh& m) {
     e.version = m.version();
 }
 
+void GlResources::pointInstances(GLuint vao, GLuint instanceBuffer, size_t byteOffset) {
+    static_assert(sizeof(Instance) == sizeof(float) * 4 * (4 + 5));
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint i = 0; i < kInstanceAttributes; ++i)
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(byteOffset + sizeof(float) * 4 * i));
+}
+
 GlResources::MeshEntry& GlResources::mesh(const std::shared_ptr<Mesh>& mesh, GLuint instanceBuffer) {
     auto [it, added] = meshes_.try_emplace(mesh->id());
     MeshEntry& e = it->second;
@@ -65,13 +74,11 @@ GlResources::MeshEntry& GlResources::mesh(const std::shared_ptr<Mesh>& mesh, GLu
         attrib(1, 3, 3);
         attrib(2, 2, 6);
         attrib(3, 4, 8);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        for (GLuint i = 0; i < 4; ++i) {
+        for (GLuint i = 0; i < kInstanceAttributes; ++i) {
             glEnableVertexAttribArray(4 + i);
-            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 16,
-                                  reinterpret_cast<const void*>(sizeof(float) * 4 * i));
             glVertexAttribDivisor(4 + i, 1);
         }
+        pointInstances(e.vao, instanceBuffer, 0);
     }
     if (e.version != mesh->version()) upload(e, *mesh);
     return e;

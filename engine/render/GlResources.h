@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/RenderFrame.h"
+
 namespace engine {
 
 class Mesh;
@@ -30,8 +32,16 @@ public:
     GlResources(const GlResources&) = delete;
     GlResources& operator=(const GlResources&) = delete;
 
-    // Instance attributes (locations 4-7) of every mesh read `instanceBuffer`; the caller points
-    // them at the right offset before each draw.
+    // One instance as the lit and shadow programs read it: the model matrix (locations 4-7), then
+    // the look (8-12).
+    struct Instance {
+        mat4 model{1};
+        RenderFrame::InstanceLook look;
+    };
+    static constexpr GLuint kInstanceAttributes = 9;
+    // Instance attributes (locations 4-12) of every mesh read `instanceBuffer`, laid out as
+    // Instance; the caller points them at the right offset before each draw (pointInstances).
+    static void pointInstances(GLuint vao, GLuint instanceBuffer, size_t byteOffset);
     MeshEntry& mesh(const std::shared_ptr<Mesh>& mesh, GLuint instanceBuffer);
     GLuint texture(const std::shared_ptr<Texture>& texture);
     GLuint atlas(const FontAtlas& atlas);

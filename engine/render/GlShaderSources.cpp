@@ -3,7 +3,7 @@
 namespace engine {
 
 // Attribute locations shared by the mesh programs: 0 position, 1 normal, 2 uv, 3 colour,
-// 4-7 the instance's model matrix columns.
+// 4-7 the instance's model matrix columns, 8-12 what its material sets (RenderFrame::InstanceLook).
 const char* const GlShaderSources::kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,9 +13,13 @@ layout(location = 4) in vec4 aModel0;
 layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aTint;
+layout(location = 9) in vec4 aSurface;
+layout(location = 10) in vec4 aGradient;
+layout(location = 11) in vec4 aEmission;
+layout(location = 12) in vec4 aUvTransform;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowViewProjection;
-uniform vec4 uUvTransform;
 uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vLocal;
@@ -23,6 +27,10 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+flat out vec4 vTint;
+flat out vec4 vSurface;
+flat out vec4 vGradient;
+flat out vec3 vEmission;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -30,8 +38,12 @@ void main() {
     vWorld = world.xyz;
     vLocal = aPosition;
     vNormal = n;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vUv = aUv * aUvTransform.xy + aUvTransform.zw;
     vColor = aColor;
+    vTint = aTint;
+    vSurface = aSurface;
+    vGradient = aGradient;
+    vEmission = aEmission.xyz;
     vShadow = uShadowViewProjection * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }
@@ -44,12 +56,12 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
-uniform vec4 uColor;
+flat in vec4 vTint;
+flat in vec4 vSurface;      // rim, gloss, waves, glow
+flat in vec4 vGradient;     // far colour, axis (0 none, 1 across x, 2 up y, 3 along z)
+flat in vec3 vEmission;
 uniform sampler2D uTexture;
-uniform vec3 uEmission;
 uniform int uLit;
-uniform vec4 uSurface;      // rim, gloss, waves, glow
-uniform vec4 uGradient;     // far colour, axis (0 none, 1 across x, 2 up y, 3 along z)
 uniform float uTime;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -93,24 +105,24 @@ vec3 toneMap(vec3 c) {
 }
 
 void main() {
-    vec4 base = uColor;
-    if (uGradient.w > 0.5) {
-        float t = uGradient.w < 1.5 ? 1.0 - abs(vLocal.x) * 2.0
-                : uGradient.w < 2.5 ? vLocal.y + 0.5
+    vec4 base = vTint;
+    if (vGradient.w > 0.5) {
+        float t = vGradient.w < 1.5 ? 1.0 - abs(vLocal.x) * 2.0
+                : vGradient.w < 2.5 ? vLocal.y + 0.5
                                     : vLocal.z + 0.5;
-        base.rgb = mix(uGradient.rgb, base.rgb, smoothstep(0.0, 1.0, clamp(t, 0.0, 1.0)));
+        base.rgb = mix(vGradient.rgb, base.rgb, smoothstep(0.0, 1.0, clamp(t, 0.0, 1.0)));
     }
     vec4 albedo = base * vColor * texture(uTexture, vUv);
     vec3 color = albedo.rgb;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(uCameraPosition - vWorld);
-    if (uSurface.z > 0.0) {
+    if (vSurface.z > 0.0) {
         vec2 p = vWorld.xz * 0.45;
         float h = waveHeight(p);
         float dx = waveHeight(p + vec2(0.2, 0.0)) - h;
         float dz = waveHeight(p + vec2(0.0, 0.2)) - h;
-        n = normalize(n + vec3(-dx, 0.0, -dz) * 1.5 * uSurface.z);
+        n = normalize(n + vec3(-dx, 0.0, -dz) * 1.5 * vSurface.z);
         float crest = smoothstep(0.55, 1.05, h);
         albedo.rgb = mix(albedo.rgb * (0.82 + 0.12 * h), vec3(0.92, 0.98, 1.0), crest * 0.45);
     }
@@ -129,23 +141,23 @@ void main() {
         // Shadowed ground loses a little of the sky too, which gives the shadow its depth.
         ambient *= 0.76 + 0.24 * shade;
         color = albedo.rgb * (ambient + uLightColor * direct);
-        if (uSurface.y > 0.0) {
+        if (vSurface.y > 0.0) {
             vec3 halfway = normalize(uToLight + toEye);
-            float highlight = pow(max(dot(n, halfway), 0.0), mix(24.0, 320.0, uSurface.y));
-            color += uLightColor * highlight * uSurface.y * shade * 1.2;
+            float highlight = pow(max(dot(n, halfway), 0.0), mix(24.0, 320.0, vSurface.y));
+            color += uLightColor * highlight * vSurface.y * shade * 1.2;
         }
         // The rim separates a figure from the course behind it: sky light around the silhouette,
         // warmer on the side the sun reaches.
-        color += fresnel * uSurface.x * (uAmbientSky * 0.9 + uLightColor * 0.5 * smoothstep(-0.4, 0.4, ndl));
+        color += fresnel * vSurface.x * (uAmbientSky * 0.9 + uLightColor * 0.5 * smoothstep(-0.4, 0.4, ndl));
     }
-    if (uSurface.w > 0.0) {
-        vec3 glow = dot(uEmission, uEmission) > 0.0 ? uEmission : albedo.rgb;
+    if (vSurface.w > 0.0) {
+        vec3 glow = dot(vEmission, vEmission) > 0.0 ? vEmission : albedo.rgb;
         float pulse = 0.8 + 0.2 * sin(uTime * 4.0 + dot(vWorld, vec3(0.3, 0.1, 0.2)));
-        color += glow * uSurface.w * (0.35 + 0.9 * fresnel) * pulse;
+        color += glow * vSurface.w * (0.35 + 0.9 * fresnel) * pulse;
     }
     // Water mirrors the sky towards the horizon, so it takes each scene's colours.
-    if (uSurface.z > 0.0) color = mix(color, uFogColor, clamp(fresnel * 1.4, 0.0, 0.75));
-    color += uEmission;
+    if (vSurface.z > 0.0) color = mix(color, uFogColor, clamp(fresnel * 1.4, 0.0, 0.75));
+    color += vEmission;
     // Unlit surfaces (markers, effects) show their colour exactly as authored.
     if (uLit == 1) color = toneMap(color);
     if (uFog.z > 0.5) {
@@ -155,7 +167,7 @@ void main() {
     }
     float alpha = albedo.a;
     // See-through water and glass grow more opaque at grazing angles, as real ones do.
-    if (albedo.a < 1.0 && uSurface.y > 0.0) alpha = mix(alpha, 1.0, fresnel * 0.6);
+    if (albedo.a < 1.0 && vSurface.y > 0.0) alpha = mix(alpha, 1.0, fresnel * 0.6);
     fragColor = vec4(color, alpha);
 }
 )";

@@ -10,8 +10,10 @@ std::shared_ptr<Mesh> MeshRenderer::mesh() const {
     return filter ? filter->sharedMesh() : nullptr;
 }
 
+// Asked for every racer part every frame (the camera's fade): no copy of the mesh pointer.
 Bounds MeshRenderer::bounds() const {
-    auto m = mesh();
+    const auto* filter = getComponent<MeshFilter>();
+    const Mesh* m = filter ? filter->sharedMesh().get() : nullptr;
     if (!m) return Bounds{};
     return m->bounds().transformed(transform().localToWorldMatrix());
 }

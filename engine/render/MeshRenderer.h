@@ -12,6 +12,7 @@ class MeshRenderer : public Renderer {
 public:
     std::shared_ptr<Mesh> mesh() const;
     Bounds bounds() const override;
+    MeshRenderer* asMeshRenderer() override { return this; }
 };
 
 }  // namespace engine

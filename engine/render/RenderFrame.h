@@ -43,7 +43,20 @@ struct RenderFrame {
         float shadowTexel = 0;     // world size of one shadow-map texel
         float shadowDistance = 0;  // shadows fade out towards this distance from the camera
     };
-    // Instances of one mesh sub-mesh with one material: one instanced draw.
+    // What a material sets for one instance: the lit program reads it per instance, so instances of
+    // one mesh whose materials differ only in these values draw together.
+    struct InstanceLook {
+        Color color{1};
+        vec4 surface{0};               // rim, gloss, waves, glow
+        vec4 gradient{0};              // far colour, axis (0 none, else 1 + GradientAxis - 1)
+        vec4 emission{0};              // rgb, unused
+        vec4 uvTransform{1, 1, 0, 0};  // tiling, offset
+
+        static InstanceLook of(const Material& m);
+    };
+    // Instances of one mesh sub-mesh whose materials share a program state (texture, shading,
+    // sidedness): one instanced draw. `material` is the first instance's; `looks` holds each
+    // instance's own values, in the order of `models`.
     struct MeshBatch {
         std::shared_ptr<Mesh> mesh;
         int subMesh = 0;
@@ -51,7 +64,8 @@ struct RenderFrame {
         bool mirrored = false;  // negative-determinant transforms wind the other way
         bool receiveShadows = true;
         std::vector<mat4> models;
-        float distance = 0;  // transparent items: camera distance, drawn far to near
+        float distance = 0;               // transparent items: camera distance, drawn far to near
+        std::vector<InstanceLook> looks;  // opaque batches only
     };
     // Shadow casters of one mesh. Sub-meshes with see-through materials cast nothing: a batch of
     // whole meshes is one call, otherwise one call per listed sub-mesh.
@@ -112,10 +126,12 @@ struct RenderFrame {
     // see-through runs, particle batches, up to two line lists, overlay runs.
     int plannedDrawCalls() const;
     // See-through items next to each other in drawing order draw as one call when they need the same
-    // program state: texture, blend, shading, emission, sidedness and shadows. Their colours, texture
-    // placement and transforms go into the call's vertices (TransparentGeometry), and a call draws
-    // its triangles in order, so the picture is the one of drawing them one by one.
+    // program state: texture, blend, shading, sidedness and shadows. Their colours, surfaces,
+    // emission, texture placement and transforms go into the call's vertices (TransparentGeometry),
+    // and a call draws its triangles in order, so the picture is the one of drawing them one by one.
     static bool drawTogether(const MeshBatch& a, const MeshBatch& b);
+    // Whether opaque instances of one sub-mesh with these materials can share an instanced draw.
+    static bool instanceTogether(const Material& a, const Material& b);
     // One past the last item of the run of such items that starts at `first`.
     size_t transparentRunEnd(size_t first) const;
     int plannedTransparentDrawCalls() const;

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+class MeshRenderer;
+class TrailRenderer;
+
 // Base of everything that draws in the 3D scene (mesh renderers; particle systems draw on their
 // own). Holds the shared material array: slot i draws sub-mesh i. Materials are shared, never
 // copied: to change how one object looks, give it a new array (see-through objects do exactly
@@ -36,6 +39,10 @@ public:
 
     // World-space box around what is drawn; empty when nothing is.
     virtual Bounds bounds() const = 0;
+    // What kind it is: the frame builder sorts every renderer of the scene each frame, and a failed
+    // cast costs a walk of the class tree.
+    virtual MeshRenderer* asMeshRenderer() { return nullptr; }
+    virtual TrailRenderer* asTrailRenderer() { return nullptr; }
 
     void describe(Fields& f) override;
     void onEnable() override;

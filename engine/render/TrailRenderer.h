@@ -35,6 +35,7 @@ public:
     const std::deque<Point>& points() const { return points_; }
     float clock() const { return clock_; }
     Bounds bounds() const override;
+    TrailRenderer* asTrailRenderer() override { return this; }
 
     void describe(Fields& f) override;
     void onEnable() override;

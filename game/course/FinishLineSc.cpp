@@ -50,8 +50,12 @@ void FinishLineSc::refreshWatched() {
 }
 
 void FinishLineSc::onFixedUpdate() {
+    // The list is what a walk of the scene finds: it holds while the scene's structure does.
     if (--stepsToRefresh <= 0) {
-        refreshWatched();
+        if (runtime().structureChanges() != watchedScanned) {
+            watchedScanned = runtime().structureChanges();
+            refreshWatched();
+        }
         stepsToRefresh = kRefreshSteps;
     }
     const float lineZ = transform().position().z;

@@ -34,4 +34,5 @@ private:
     std::vector<Watched> watched;
     std::vector<engine::Ref<engine::SceneObject>> crossedRacers;
     int stepsToRefresh = 0;
+    unsigned long long watchedScanned = ~0ull;  // the scene's structure count at the last scan
 };

@@ -78,8 +78,12 @@ void OverheadLabelLayout::place(Label& label, const engine::vec2& offset, float 
 }
 
 void OverheadLabelLayout::onLateUpdate() {
+    // The labels are what a walk of the scene finds: they hold while the scene's structure does.
     if (--framesToRefresh <= 0) {
-        refresh();
+        if (runtime().structureChanges() != labelsScanned) {
+            labelsScanned = runtime().structureChanges();
+            refresh();
+        }
         framesToRefresh = kRefreshFrames;
     }
     engine::Camera* camera = engine::Camera::main(runtime());

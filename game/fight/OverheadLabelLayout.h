@@ -56,4 +56,5 @@ private:
 
     std::vector<Label> labels;
     int framesToRefresh = 0;
+    unsigned long long labelsScanned = ~0ull;  // the scene's structure count at the last scan
 };

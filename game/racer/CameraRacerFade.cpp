@@ -72,7 +72,9 @@ void CameraRacerFade::restore(Faded& f) {
 }
 
 void CameraRacerFade::onLateUpdate() {
-    if (--framesToRefresh <= 0) {
+    // The list is what a walk of the scene finds: it holds while the scene's structure does.
+    if (--framesToRefresh <= 0 && runtime().structureChanges() != racersScanned) {
+        racersScanned = runtime().structureChanges();
         std::vector<Watched> kept;
         for (engine::SceneObject* r : RacerView::racers(runtime())) {
             auto known = std::find_if(racers.begin(), racers.end(),
@@ -80,8 +82,8 @@ void CameraRacerFade::onLateUpdate() {
             kept.push_back(known != racers.end() ? std::move(*known) : Watched(r));
         }
         racers = std::move(kept);
-        framesToRefresh = kRefreshFrames;
     }
+    if (framesToRefresh <= 0) framesToRefresh = kRefreshFrames;
     engine::Camera* camera = getComponent<engine::Camera>();
     engine::SceneObject* localObject = localRacer();
     if (local.racer.get() != localObject) local = Watched(localObject);

@@ -56,5 +56,6 @@ private:
     std::vector<Watched> racers;
     Watched local;
     int framesToRefresh = 0;
+    unsigned long long racersScanned = ~0ull;  // the scene's structure count at the last scan
     std::unordered_map<const engine::Material*, std::shared_ptr<engine::Material>> fadedMaterials;
 };

@@ -223,19 +223,40 @@ std::vector<int> shippedLevels() {
     return levels;
 }
 
-class LevelDrawCalls : public VaultrunCommand, public ::testing::WithParamInterface<int> {};
+struct DrawCallCase {
+    int level;
+    const char* pilot;
+    int seed;
+};
 
-// Every frame of the level, the finish screen after it included, as the window's renderer plans them.
-TEST_P(LevelDrawCalls, EveryFrameDrawsInAHundredCallsOrFewer) {
-    const int level = GetParam();
-    json r = report(run({"--headless", "--level", std::to_string(level), "--seed", "1", "--pilot", "expert",
-                         "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
-    const int peak = r.value("maxDrawCalls", -1);
-    EXPECT_GT(peak, 0) << "level " << level;
-    EXPECT_LE(peak, 100) << "level " << level;
+// Each level under each pilot; the seed moves with the level, so seeds 1 to 3 all meet every pilot.
+std::vector<DrawCallCase> drawCallCases() {
+    std::vector<DrawCallCase> cases;
+    int i = 0;
+    for (int level : shippedLevels())
+        for (const char* pilot : {"none", "bot", "expert"}) cases.push_back({level, pilot, 1 + i++ % 3});
+    return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelDrawCalls, ::testing::ValuesIn(shippedLevels()));
+class LevelDrawCalls : public VaultrunCommand, public ::testing::WithParamInterface<DrawCallCase> {};
+
+// Every frame of the level, the finish screen after it included, as the window's renderer plans them.
+// The pack clusters round the camera under the weaker pilots, so each of them is raced.
+TEST_P(LevelDrawCalls, EveryFrameDrawsInAHundredCallsOrFewer) {
+    const DrawCallCase c = GetParam();
+    json r = report(
+        run({"--headless", "--level", std::to_string(c.level), "--seed", std::to_string(c.seed), "--pilot",
+             c.pilot, "--json", "--linger", "5", "--data-dir", (dir / "budget-data").string()}));
+    const int peak = r.value("maxDrawCalls", -1);
+    EXPECT_GT(peak, 0);
+    EXPECT_LE(peak, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelDrawCalls, ::testing::ValuesIn(drawCallCases()),
+                         [](const ::testing::TestParamInfo<DrawCallCase>& info) {
+                             return "Level" + std::to_string(info.param.level) + "_" + info.param.pilot +
+                                    "_seed" + std::to_string(info.param.seed);
+                         });
 
 // The shipped runner course, run with no steering: every movement state is met on the way to the end.
 TEST_F(VaultrunCommand, TheRunnerCourseReportsEveryMovementStateOnTheWayToTheEnd) {
@@ -462,11 +483,10 @@ TEST_F(VaultrunCommand, ARaceSteeredByKeysOrAPadAloneFinishes) {
 TEST_F(VaultrunCommand, ThePadsStartShowsThePauseMenuInTheWindow) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
     const std::string shot = (dir / "pause.png").string();
-    Result r = runProgram(
-        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", binary(), "--scene", "Boot", "--timeline",
-         std::string(VAULTRUN_TESTS_DIR) + "/fixtures/input/pad-pause.json", "--frames", "200",
-         "--screenshot", shot, "--data-dir", (dir / "data").string()},
-        windowRun({"SDL_AUDIODRIVER=dummy"}));
+    Result r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", binary(), "--scene", "Boot",
+                           "--timeline", std::string(VAULTRUN_TESTS_DIR) + "/fixtures/input/pad-pause.json",
+                           "--frames", "200", "--screenshot", shot, "--data-dir", (dir / "data").string()},
+                          windowRun({"SDL_AUDIODRIVER=dummy"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE((r.out + r.err).find("gamepad connected: Vaultrun virtual pad"), std::string::npos) << r.err;
     engine::Image picture;

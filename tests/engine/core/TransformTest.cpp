@@ -160,3 +160,49 @@ TEST(Transform, HierarchyVersionMovesWithTheSubtreeAndOnlyAboveTheChange) {
         EXPECT_EQ(aside->transform().hierarchyVersion() != asideBefore, c.asideMoves) << c.what;
     }
 }
+
+// A scan of the scene (racers, labels) is kept while the structure count holds: everything a walk of
+// the scene meets moves it, a move does not.
+TEST(Runtime, TheStructureCountMovesWithWhatAWalkOfTheSceneMeets) {
+    struct Case {
+        const char* what;
+        std::function<void(Runtime&, SceneObject& root, SceneObject& leaf)> change;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"an object created", [](Runtime& rt, SceneObject&, SceneObject&) { rt.createObject("New"); }, true},
+        {"a component added", [](Runtime&, SceneObject&, SceneObject& leaf) { leaf.addComponent<Marker>(); },
+         true},
+        {"an object destroyed",
+         [](Runtime& rt, SceneObject&, SceneObject& leaf) {
+             rt.destroy(&leaf);
+             rt.frame(1.0f / 60);
+         },
+         true},
+        {"a child made a root",
+         [](Runtime&, SceneObject&, SceneObject& leaf) { leaf.transform().setParent(nullptr); }, true},
+        {"a root's order",
+         [](Runtime&, SceneObject& root, SceneObject&) { root.transform().setSiblingIndex(1); }, true},
+        {"an object switched off", [](Runtime&, SceneObject&, SceneObject& leaf) { leaf.setActive(false); },
+         true},
+        {"a tag", [](Runtime&, SceneObject&, SceneObject& leaf) { leaf.setTag("Bot"); }, true},
+        {"the same tag again", [](Runtime&, SceneObject&, SceneObject& leaf) { leaf.setTag("Untagged"); },
+         false},
+        {"a move",
+         [](Runtime&, SceneObject&, SceneObject& leaf) {
+             leaf.transform().setLocalPosition({3, 0, 0});
+         },
+         false},
+        {"a quiet frame", [](Runtime& rt, SceneObject&, SceneObject&) { rt.frame(1.0f / 60); }, false},
+    };
+    for (const Case& c : cases) {
+        Runtime rt{RuntimeOptions{"/nonexistent", 1}};
+        SceneObject* root = rt.createObject("Root");
+        SceneObject* leaf = rt.createObject("Leaf", &root->transform());
+        rt.createObject("Aside");
+        rt.frame(1.0f / 60);
+        const unsigned long long before = rt.structureChanges();
+        c.change(rt, *root, *leaf);
+        EXPECT_EQ(rt.structureChanges() != before, c.moves) << c.what;
+    }
+}

@@ -64,14 +64,38 @@ TEST(FrameBuilder, OpaqueInstancesOfOneMeshAndMaterialAreOneDraw) {
     // sky + one shadow batch + one opaque batch
     EXPECT_EQ(st.drawCalls, 3);
     EXPECT_EQ(st.instances, 150);
+}
 
-    for (int i = 0; i < 20; ++i) s.box(vec3(0, 2, 20 + static_cast<float>(i)), {s.blue});
-    for (int i = 0; i < 20; ++i)
+// Colours, surfaces and emission travel with each instance; only what the draw itself sets (mesh,
+// texture, shading, sidedness) splits a batch.
+TEST(FrameBuilder, OpaqueInstancesOfOneMeshShareADrawWhateverTheirColour) {
+    Scene s;
+    s.blue->setColor(Color(0, 0, 1, 1));
+    s.blue->setRim(0.5f);
+    s.blue->setEmission(vec3(0.1f, 0, 0));
+    auto textured = std::make_shared<Material>("Textured");
+    textured->setMainTexture(Texture::white());
+    auto flat = std::make_shared<Material>("Flat");
+    flat->setShading(ShadingModel::Unlit);
+    auto twoSided = std::make_shared<Material>("TwoSided");
+    twoSided->setDoubleSided(true);
+    for (int i = 0; i < 20; ++i) s.box(vec3(0, 0, 20 + static_cast<float>(i)), {i % 2 ? s.blue : s.red});
+    for (int i = 0; i < 5; ++i)
         s.box(vec3(0, 4, 20 + static_cast<float>(i)), {s.blue}, PrimitiveType::Sphere);
-    st = s.plan(&f);
-    EXPECT_EQ(f.opaque.size(), 3u);
+    for (const auto& m : {textured, flat, twoSided}) s.box(vec3(0, 2, 20), {m});
+    RenderFrame f;
+    RenderStats st = s.plan(&f);
+    ASSERT_EQ(f.opaque.size(), 5u);
+    const auto& cubes = f.opaque[0];
+    ASSERT_EQ(cubes.models.size(), 20u);
+    ASSERT_EQ(cubes.looks.size(), 20u);
+    EXPECT_EQ(cubes.looks[0].color, s.red->color());
+    EXPECT_EQ(cubes.looks[1].color, Color(0, 0, 1, 1));
+    EXPECT_EQ(cubes.looks[1].surface.x, 0.5f);
+    EXPECT_EQ(vec3(cubes.looks[1].emission), vec3(0.1f, 0, 0));
+    EXPECT_EQ(f.opaque[1].models.size(), 5u);
     EXPECT_EQ(st.shadowDrawCalls, 2);
-    EXPECT_EQ(st.drawCalls, 1 + 2 + 3);
+    EXPECT_EQ(st.drawCalls, 1 + 2 + 5);
 }
 
 TEST(FrameBuilder, SwappingTheMaterialArrayMakesAnObjectSeeThroughAndBack) {
