@@ -225,6 +225,7 @@ TEST(CourseBuilder, MistakesGoToEveryBotAndOnlyWhenGiven) {
         return found;
     };
     json d = description(1);
+    d.erase("mistakes");
     EXPECT_TRUE(botSteering(d).empty());
     d["mistakes"] = json{{"rate", 0.35}};
     const auto given = botSteering(d);
