@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
@@ -11,7 +12,9 @@
 void RaceAutopilot::describe(engine::Fields& f) {
     f.field("sensorTemplate", sensorTemplate).field("referenceMovingSpeed", referenceMovingSpeed);
     f.field("priorityDirection", priorityDirection).field("steeringFactor", steeringFactor);
+    f.field("mistakeRate", mistakeRate).field("mistakeHesitation", mistakeHesitation);
     f.property("botHorMove", [this] { return engine::json(botHorMove_); });
+    f.property("mistakesMade", [this] { return engine::json(mistakes_.made()); });
 }
 
 void RaceAutopilot::drawLikeABot() {
@@ -25,10 +28,15 @@ void RaceAutopilot::onStart() {
         engine::Log::error("RaceAutopilot on '" + sceneObject().name() + "' has no PlayerControl");
         return;
     }
-    if (referenceMovingSpeed <= 0)
-        if (engine::SceneObject* bot = runtime().findWithTag("Bot"))
-            if (auto* botControl = bot->getComponent<PlayerControl>())
-                referenceMovingSpeed = botControl->movingSpeed;
+    engine::SceneObject* bot = runtime().findWithTag("Bot");
+    if (referenceMovingSpeed <= 0 && bot)
+        if (auto* botControl = bot->getComponent<PlayerControl>())
+            referenceMovingSpeed = botControl->movingSpeed;
+    const AIMoving* botSteering = bot ? bot->getComponent<AIMoving>() : nullptr;
+    mistakes_.rate = mistakeRate >= 0 ? mistakeRate : botSteering ? botSteering->mistakeRate : 0;
+    mistakes_.hesitation = mistakeHesitation >= 0 ? mistakeHesitation
+                           : botSteering          ? botSteering->mistakeHesitation
+                                                  : mistakes_.hesitation;
     engine::SceneObject* set =
         runtime().instantiate(sensorTemplate.path, std::nullopt, std::nullopt, &transform());
     if (!set) {
@@ -68,7 +76,9 @@ engine::Routine RaceAutopilot::steering() {
         state.randomHorMovSpeed = steeringFactor;
         // The finish approach holds the racer itself; a bot holds its command at 0 there.
         state.directToFinish = control->rotatingTowardsFinish();
-        std::optional<AIMoving::SteeringStep> step = AIMoving::steer(state, read);
+        std::optional<AIMoving::SteeringStep> step = AIMoving::steer(state, read, [this](int branch) {
+            return mistakes_.hesitate(branch, engine::Time::timeAsDouble());
+        });
         if (!step) co_return;
         botHorMove_ = step->horMove;
         const float scale = referenceMovingSpeed > 0 && control->movingSpeed > 0

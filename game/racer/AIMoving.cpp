@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
@@ -20,6 +21,8 @@ constexpr float kCollectTarget = 100;
 constexpr double kSpeedRaiseInterval = 1.5;
 constexpr int kSpeedRaises = 20;
 constexpr double kFactorInterval = 3;
+// A pass of the same hazard within this time is the same meeting (passes come every 0.2 s there).
+constexpr double kSameMeeting = 0.45;
 
 // The first of the two sensors that hits, read lazily; nothing when a read meets a missing sensor.
 std::optional<bool> eitherHits(const AIMoving::SensorRead& read, AIMoving::Sensor first,
@@ -31,12 +34,28 @@ std::optional<bool> eitherHits(const AIMoving::SensorRead& read, AIMoving::Senso
 
 }  // namespace
 
-std::optional<AIMoving::SteeringStep> AIMoving::steer(const SteeringState& s, const SensorRead& read) {
+bool AIMoving::Mistakes::hesitate(int branch, double now) {
+    if (rate <= 0) return false;
+    const bool newMeeting = branch != lastBranch_ || now - lastSeen_ > kSameMeeting;
+    lastBranch_ = branch;
+    lastSeen_ = now;
+    if (now < until_) return true;
+    if (!newMeeting) return false;
+    if (engine::Random::value() >= rate) return false;
+    until_ = now + engine::Random::range(hesitation / 3, hesitation);
+    ++made_;
+    return true;
+}
+
+std::optional<AIMoving::SteeringStep> AIMoving::steer(const SteeringState& s, const SensorRead& read,
+                                                      const Hesitation& hesitate) {
     float h = s.horMove;
     const float factor = s.randomHorMovSpeed;
     if (s.directToFinish) return SteeringStep{0, kStrongWait, 1};
     if (s.collect) {
-        h += (factor * kCollectTarget * static_cast<float>(s.collectDirection) - h) * kStrongRate;
+        // A misjudged zone: the bot drifts off the booster's line instead of onto it.
+        const float side = hesitate && hesitate(2) ? -1.0f : 1.0f;
+        h += (factor * kCollectTarget * side * static_cast<float>(s.collectDirection) - h) * kStrongRate;
         return SteeringStep{h, kStrongWait, 2};
     }
 
@@ -56,7 +75,9 @@ std::optional<AIMoving::SteeringStep> AIMoving::steer(const SteeringState& s, co
             std::optional<bool> hit = eitherHits(read, side.beside, side.near);
             if (!hit) return std::nullopt;
             if (*hit) {
-                h += (factor * side.target - h) * kStrongRate;
+                // A misjudged side: away from the wall, into the hole.
+                const float target = hesitate && hesitate(3) ? -side.target : side.target;
+                h += (factor * target - h) * kStrongRate;
                 return SteeringStep{h, kStrongWait, 3};
             }
         }
@@ -139,6 +160,8 @@ void AIMoving::describe(engine::Fields& f) {
     f.field("collect", collect)
         .field("collectDirection", collectDirection)
         .field("directToFinish", directToFinish);
+    f.field("mistakeRate", mistakeRate).field("mistakeHesitation", mistakeHesitation);
+    f.property("mistakesMade", [this] { return engine::json(mistakes_.made()); });
     f.property("randomHorMovSpeed", [this] { return engine::json(randomHorMovSpeed); });
     f.method("startChangingPriority", &AIMoving::startChangingPriority);
 }
@@ -176,7 +199,11 @@ engine::Routine AIMoving::laterUpdateOptimised() {
         }
         SteeringState state{control->horMove, priorityDirection, randomHorMovSpeed,
                             directToFinish,   collect,           collectDirection};
-        std::optional<SteeringStep> step = steer(state, [this](Sensor s) { return readSensor(s); });
+        mistakes_.rate = mistakeRate;
+        mistakes_.hesitation = mistakeHesitation;
+        std::optional<SteeringStep> step = steer(
+            state, [this](Sensor s) { return readSensor(s); },
+            [this](int branch) { return mistakes_.hesitate(branch, engine::Time::timeAsDouble()); });
         if (!step) co_return;
         control->horMove = step->horMove;
         co_await engine::waitSeconds(step->wait);

@@ -15,6 +15,10 @@ class RaycastObservor;
 // after a gentle one, and in the first half minute after enabling the bot's speed factor is raised
 // twenty times.
 //
+// A bot misjudges now and then (mistakeRate, from the course): at a booster zone or a side over a gap
+// it has just met it may misjudge it for a while: drift off the booster's line, or steer away from the
+// wall it should run along and drop into the hole.
+//
 // Creation draws the bot's priority side and steering factor and takes the finger away from the
 // controller; enabling (the template has the component enabled, so also right after creation) stops
 // every routine of the component and starts the steering loop and the speed raises. Switching the
@@ -49,10 +53,32 @@ public:
     };
     // A sensor read: its Hitted answer, or nothing when the sensor is missing (a set-up fault).
     using SensorRead = std::function<std::optional<bool>(Sensor)>;
+    // Asked before the booster zone (2) or the side over a gap (3) steers: true misjudges it, steering
+    // away from the zone's centre line or from the wall found.
+    using Hesitation = std::function<bool(int branch)>;
 
     // One pass of the steering loop. Sensors are read lazily, in the order the rules name them, at
     // most eight reads. Nothing when a read meets a missing sensor.
-    static std::optional<SteeringStep> steer(const SteeringState& state, const SensorRead& read);
+    static std::optional<SteeringStep> steer(const SteeringState& state, const SensorRead& read,
+                                             const Hesitation& hesitate = {});
+
+    // Misjudgements, shared with the autopilot that races the local racer as a bot. Each new meeting
+    // with a booster zone or a side over a gap draws whether this one goes wrong and, if so, for how
+    // long (a third of `hesitation` up to all of it). Nothing is drawn while the rate is 0, so a course
+    // without mistakes races exactly as before.
+    class Mistakes {
+    public:
+        float rate = 0;
+        float hesitation = 0.8f;
+        bool hesitate(int branch, double now);
+        int made() const { return made_; }
+
+    private:
+        double until_ = -1;
+        double lastSeen_ = -1e9;
+        int lastBranch_ = 0;
+        int made_ = 0;
+    };
     static const char* sensorName(Sensor sensor);
 
     // ----- scene data and state, in declaration order -----
@@ -82,6 +108,9 @@ private:
 
 public:
     bool directToFinish = false;
+    // The chance that a meeting with a booster zone or a gap goes wrong, and the longest hesitation.
+    float mistakeRate = 0;
+    float mistakeHesitation = 0.8f;
 
     // Flips the priority side unless changingPriority holds.
     void startChangingPriority();
@@ -96,6 +125,8 @@ public:
     void onEnable() override;
 
 private:
+    Mistakes mistakes_;
+
     engine::Routine laterUpdateOptimised();
     engine::Routine changePriorityByTime();
     engine::Routine RandomiseHorMoveSpeed();

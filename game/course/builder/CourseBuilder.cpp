@@ -132,7 +132,21 @@ ojson pace(double speedInc) {
     return p;
 }
 
-ojson racers(int bots, double playerInc, double botInc) {
+// The bots' misjudgements; none unless the description asks, so older scenes keep their bytes.
+struct Mistakes {
+    bool given = false;
+    double rate = 0;
+    double hesitation = 0.8;
+};
+
+ojson mistakes(const Mistakes& m) {
+    ojson a = component("AIMoving");
+    a["fields"]["mistakeRate"] = num(m.rate);
+    a["fields"]["mistakeHesitation"] = num(m.hesitation);
+    return a;
+}
+
+ojson racers(int bots, double playerInc, double botInc, const Mistakes& m) {
     ojson out = ojson::array();
     int botNumber = 0;
     for (int i = 0; i <= bots; ++i) {
@@ -154,6 +168,7 @@ ojson racers(int bots, double playerInc, double botInc) {
             r["name"] = "Bot " + std::to_string(botNumber);
             r["position"] = vec(x, 0, z);
             r["overrides"] = ojson::array({pace(botInc)});
+            if (m.given) r["overrides"].push_back(mistakes(m));
         }
         out.push_back(std::move(r));
     }
@@ -328,6 +343,21 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error, int l
         return false;
     }
 
+    Mistakes m;
+    if (d.contains("mistakes")) {
+        const json& given = d["mistakes"];
+        if (!given.is_object()) {
+            error = "\"mistakes\" must be an object";
+            return false;
+        }
+        m.given = true;
+        if (!numberParam(given, "rate", 0, 0, 1, m.rate, error) ||
+            !numberParam(given, "hesitation", 0.8, 0.1, 3, m.hesitation, error)) {
+            error = "mistakes: " + error;
+            return false;
+        }
+    }
+
     CourseWriter w(palette, static_cast<uint32_t>(level) * 2654435761u);
     w.startAt(kStartDeckEnd, kStartDeckLength);
     const json& segments = d["segments"];
@@ -396,7 +426,7 @@ bool CourseBuilder::build(const json& d, ojson& scene, std::string& error, int l
             objects.push_back(std::move(spawn));
         }
     } else {
-        for (auto& r : racers(bots, playerInc, botInc)) objects.push_back(std::move(r));
+        for (auto& r : racers(bots, playerInc, botInc, m)) objects.push_back(std::move(r));
     }
 
     objects.push_back(w.instance(std::string(kTemplates) + "StartCube", "Start Platform", 0, 0, 0));

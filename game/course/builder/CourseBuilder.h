@@ -22,6 +22,7 @@ using ojson = nlohmann::ordered_json;
 //     "segments": [ {"type": ..., parameters}, ... ],   the course, from the start platform on
 //     "finish": {"approach": 24, "enemies": 8, "boss": false, "basePoint": 50, "plusPoint": 4},
 //     "pace": {"player": 0.001, "bots": 0.0006}
+//     "mistakes": {"rate": 0.3, "hesitation": 0.8}   the bots' misjudgements (none when absent)
 //     "online": false,                 a race of two through the room service: no racers in the
 //                                      scene but two start places ("Spawn 1", "Spawn 2", ids 10, 11);
 //                                      the level's screens get id 2
@@ -30,7 +31,10 @@ using ojson = nlohmann::ordered_json;
 //     "extraObjects": [ ... ]          scene objects added at the end, as they stand
 //   }
 // "pace" is how fast each racer's speed factor grows a frame (PlayerSpeedAdjust.speedInc): the local
-// racer's and the bots'. The levels' difficulty curve is set here.
+// racer's and the bots'. The levels' difficulty curve is set here, with "mistakes": the chance that a
+// bot's meeting with a booster zone or a side over a gap goes wrong (AIMoving.mistakeRate, 0 to 1) and
+// its longest hesitation in seconds (mistakeHesitation, 0.1 to 3; a third of it at least). A racer
+// driven by the bots' rules (--pilot bot) errs as often as the bots.
 // "finish" describes the end: the finish approach's length, how many of the platform's row of eight
 // enemies take part (the first ones; the others are switched off), whether the boss waits behind
 // them, and GameManager's basePoint and plusPoint, from which the row's points are counted.
@@ -63,9 +67,9 @@ using ojson = nlohmann::ordered_json;
 //   pushWalls count [2], spacing [14], period [2.5], reach [2.4]   blocks ramming in from either side by
 //                                               turns, reach into the track
 //   spinningDiscs count [2], period [8]         a hole crossed on overlapping turning discs
-// A hole (gap, sideWalls, jumpPad, movingPlatforms, spinningDiscs) needs at least 30 units of track right before it, so that a
-// racer revived behind its take-off point lands on track. An enemy stands at least 40 units of track past
-// a hole or a climb: a fast racer leaves them in a leap too high over it to attack.
+// A hole (gap, sideWalls, jumpPad, movingPlatforms, spinningDiscs) needs at least 30 units of track right
+// before it, so that a racer revived behind its take-off point lands on track. An enemy stands at least 40
+// units of track past a hole or a climb: a fast racer leaves them in a leap too high over it to attack.
 class CourseBuilder {
 public:
     static constexpr double kTrackWidth = 7.4;
@@ -74,7 +78,8 @@ public:
 
     // The scene, or false with a one-line reason (the segment's index and what is wrong). A levelCount
     // above 0 is the game's number of levels and stands over the description's "maxLevel".
-    static bool build(const nlohmann::json& description, ojson& scene, std::string& error, int levelCount = 0);
+    static bool build(const nlohmann::json& description, ojson& scene, std::string& error,
+                      int levelCount = 0);
     // The number of levels in a set of course description file names: those named Level_N.
     static int levelCount(const std::vector<std::string>& fileNames);
     // The committed file's text: two-space indent, anything that fits in 100 columns on one line.

@@ -54,8 +54,8 @@ TEST(CourseBuilder, EveryLevelKnowsTheNumberOfLevels) {
         ASSERT_TRUE(set.build(file, built, error)) << error;
         EXPECT_NE(built.text.find("\"maxLevel\": 30"), std::string::npos) << file;
     }
-    EXPECT_EQ(CourseBuilder::levelCount({"Level_1.json", "Level_12.json", "Multi.json", "Level_.json",
-                                         "Level_x.json", "Level_3"}),
+    EXPECT_EQ(CourseBuilder::levelCount(
+                  {"Level_1.json", "Level_12.json", "Multi.json", "Level_.json", "Level_x.json", "Level_3"}),
               3);
 }
 
@@ -208,6 +208,34 @@ TEST(CourseBuilder, EachRacersPaceKeepsItsFineDigits) {
     EXPECT_EQ(racers, 6);
 }
 
+// Only the bots carry the misjudgements (the local racer is steered by a finger or a pilot), and a
+// description without them leaves the bots' template as it is.
+TEST(CourseBuilder, MistakesGoToEveryBotAndOnlyWhenGiven) {
+    const auto botSteering = [](const json& d) {
+        course::ojson scene;
+        std::string error;
+        EXPECT_TRUE(CourseBuilder::build(d, scene, error)) << error;
+        std::vector<course::ojson> found;
+        for (const auto& o : scene["objects"])
+            for (const auto& override : o.value("overrides", course::ojson::array()))
+                if (override.value("type", "") == "AIMoving") {
+                    EXPECT_EQ(o.value("template", ""), "templates/Bot") << o["name"];
+                    found.push_back(override["fields"]);
+                }
+        return found;
+    };
+    json d = description(1);
+    d.erase("mistakes");
+    EXPECT_TRUE(botSteering(d).empty());
+    d["mistakes"] = json{{"rate", 0.35}};
+    const auto given = botSteering(d);
+    ASSERT_EQ(given.size(), 5u);
+    for (const auto& f : given) {
+        EXPECT_DOUBLE_EQ(f["mistakeRate"].get<double>(), 0.35);
+        EXPECT_DOUBLE_EQ(f["mistakeHesitation"].get<double>(), 0.8);
+    }
+}
+
 TEST(CourseBuilder, RacersStartClearOfEachOtherAndOfTheCurbs) {
     constexpr double kRacerWidth = 1.2;  // the racer templates' capsule
     for (int bots : {0, 5, 11}) {
@@ -316,6 +344,9 @@ TEST(CourseBuilder, RefusesBadDescriptionsWithTheReason) {
         {R"({"finish": {"boss": "yes"}})", "finish: \"boss\""},
         {R"({"pace": 3})", "\"pace\" must be an object"},
         {R"({"pace": {"bots": 0.5}})", "pace: \"bots\" must be a number from 0 to 0.01"},
+        {R"({"mistakes": 0.2})", "\"mistakes\" must be an object"},
+        {R"({"mistakes": {"rate": 1.5}})", "mistakes: \"rate\""},
+        {R"({"mistakes": {"hesitation": 0}})", "mistakes: \"hesitation\""},
         {R"({"segments": [{"type": "booster", "zone": 1}]})", "segment 0: \"zone\""},
         {R"({"segments": [{"type": "run"}, {"type": "jumpPad", "x": 2.5, "width": 4}]})",
          "segment 1: the pad reaches past the track's edge"},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "game/racer/AIMoving.h"
 #include "game/racer/BoosterBotDetectionSc.h"
 
@@ -108,6 +109,62 @@ TEST(Steering, AMissingSensorEndsThePass) {
     AIMoving::SteeringState zone;
     zone.collect = true;
     EXPECT_TRUE(AIMoving::steer(zone, missingRight));
+}
+
+// A misjudged meeting steers the other way: off the booster's line, away from the wall over a gap.
+TEST(Steering, AMisjudgementSteersTheOtherWay) {
+    std::vector<int> asked;
+    const auto misjudge = [&](int branch) {
+        asked.push_back(branch);
+        return true;
+    };
+    AIMoving::SteeringState zone;
+    zone.collect = true;
+    zone.collectDirection = 1;
+    Sensors none{"", {}};
+    auto step = AIMoving::steer(zone, std::ref(none), misjudge);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->branch, 2);
+    EXPECT_NEAR(step->horMove, -20, 1e-3);
+
+    Sensors wallRight{"R", {}};
+    step = AIMoving::steer(AIMoving::SteeringState{}, std::ref(wallRight), misjudge);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->branch, 3);
+    EXPECT_NEAR(step->horMove, -60, 1e-3);
+
+    // Plain track and the finish approach are never misjudged.
+    Sensors ground{"Dr", {}};
+    AIMoving::SteeringState finishing;
+    finishing.directToFinish = true;
+    AIMoving::steer(AIMoving::SteeringState{}, std::ref(ground), misjudge);
+    AIMoving::steer(finishing, std::ref(ground), misjudge);
+    EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+}
+
+// Passes come every 0.2 s at a hazard: one meeting is one draw, and a misjudgement lasts its drawn
+// time, a third of the longest hesitation at least.
+TEST(Steering, MistakesDrawOncePerMeetingAndNothingAtRateZero) {
+    engine::Random::seed(7);
+    AIMoving::Mistakes never;
+    for (double t = 0; t < 5; t += 0.2) EXPECT_FALSE(never.hesitate(3, t));
+    const float next = engine::Random::value();
+    engine::Random::seed(7);
+    EXPECT_FLOAT_EQ(engine::Random::value(), next) << "rate 0 drew a number";
+
+    AIMoving::Mistakes always;
+    always.rate = 1;
+    always.hesitation = 0.9f;
+    EXPECT_TRUE(always.hesitate(3, 10.0));
+    EXPECT_TRUE(always.hesitate(3, 10.2));  // inside a third of 0.9 s
+    double t = 10.2;
+    while (always.hesitate(3, t)) t += 0.2;
+    EXPECT_LE(t, 10.0 + 0.9 + 0.2 + 1e-9);
+    EXPECT_FALSE(always.hesitate(3, t + 0.2)) << "the same meeting goes on right";
+    EXPECT_EQ(always.made(), 1);
+    EXPECT_TRUE(always.hesitate(3, t + 2)) << "a later gap is a new meeting";
+    EXPECT_TRUE(always.hesitate(2, t + 2.2)) << "a booster zone right after is another";
+    EXPECT_EQ(always.made(), 2);
 }
 
 TEST(BoosterZone, SideOfTheCentreLine) {

@@ -23,9 +23,9 @@ constexpr const char* kTimeline = R"([
   {"frame": 300, "pointer": "down", "x": 150, "y": 200},
   {"frame": 302, "pointer": "move", "x": 250, "y": 200},
   {"frame": 304, "pointer": "up", "x": 400, "y": 200},
-  {"frame": 1740, "pointer": "down", "x": 270, "y": 100},
-  {"frame": 1742, "pointer": "move", "x": 270, "y": 200},
-  {"frame": 1744, "pointer": "up", "x": 270, "y": 350}
+  {"frame": 2790, "pointer": "down", "x": 270, "y": 100},
+  {"frame": 2792, "pointer": "move", "x": 270, "y": 200},
+  {"frame": 2794, "pointer": "up", "x": 270, "y": 350}
 ])";
 
 TEST(SwipeInLevelTest, StrokesReachTheSwipeAreaDuringTheRaceAndTheBossFight) {
@@ -34,7 +34,7 @@ TEST(SwipeInLevelTest, StrokesReachTheSwipeAreaDuringTheRaceAndTheBossFight) {
     c.sceneFile = std::string(VAULTRUN_CONTENT_DIR) + "/scenes/Boot.json";
     c.contentDir = VAULTRUN_CONTENT_DIR;
     c.timeline = kTimeline;
-    c.frames = 1750;
+    c.frames = 2800;
     c.traces = {"Swipe Area/SwipeController.lastDirection", "Swipe Area/SwipeController.endPoint",
                 "Player/AttackAbility.target"};
     json out = testsupport::runScenario(c);
@@ -43,14 +43,14 @@ TEST(SwipeInLevelTest, StrokesReachTheSwipeAreaDuringTheRaceAndTheBossFight) {
     const json& direction = out["trace"]["Swipe Area/SwipeController.lastDirection"];
     const json& end = out["trace"]["Swipe Area/SwipeController.endPoint"];
     const json& target = out["trace"]["Player/AttackAbility.target"];
-    ASSERT_EQ(direction.size(), 1750u);
+    ASSERT_EQ(direction.size(), 2800u);
 
     // Frame n is at index n - 1; the release of frame 304 is routed within that frame.
     EXPECT_EQ(end[303], json::array({400.0, 200.0, 0.0}));
     EXPECT_EQ(direction[303], 0) << "RIGHT";
-    EXPECT_EQ(target[1738], "Boss") << "the boss fight should be on before the second stroke";
-    EXPECT_EQ(end[1743], json::array({270.0, 350.0, 0.0}));
-    EXPECT_EQ(direction[1743], 2) << "UP";
+    EXPECT_EQ(target[2788], "Boss") << "the boss fight should be on before the second stroke";
+    EXPECT_EQ(end[2793], json::array({270.0, 350.0, 0.0}));
+    EXPECT_EQ(direction[2793], 2) << "UP";
 }
 
 }  // namespace

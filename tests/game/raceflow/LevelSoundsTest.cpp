@@ -68,7 +68,7 @@ TEST_P(LevelSoundsTest, EverySoundPlaysSomewhereInTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, LevelSoundsTest,
-    testing::Values(SoundRun{"Race", kRace, 1400,
+    testing::Values(SoundRun{"Race", kRace, 1800,
                              {"Music/AudioSource.isPlaying", "Player/AudioSource.isPlaying",
                               "Enemy 0/AudioSource.isPlaying", "VictoryScreen/AudioSource.isPlaying"}},
                     SoundRun{"Button", kButton, 70, {"Click/AudioSource.isPlaying"}}),
@@ -86,7 +86,7 @@ TEST(LevelMusic, TheFightOnThePlatformSwitchesToTheFightMusic) {
     c.sceneFile = std::string(VAULTRUN_CONTENT_DIR) + "/scenes/Boot.json";
     c.contentDir = VAULTRUN_CONTENT_DIR;
     c.timeline = kRace;
-    c.frames = 1400;
+    c.frames = 1800;
     c.traces = {"Music/AudioSource.clip", "Music/AudioSource.volume", "Music/AudioSource.isPlaying"};
     json out = testsupport::runScenario(c);
     ASSERT_FALSE(out.contains("error")) << out.dump();
