@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "game/racer/AIMoving.h"
+#include "game/racer/MovingPieceAdvice.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
 
@@ -75,6 +76,8 @@ engine::Routine RaceAutopilot::steering() {
                                 ? referenceMovingSpeed / control->movingSpeed
                                 : 1;
         control->horMove = botHorMove_ * scale;
+        if (!state.directToFinish && MovingPieceAdvice::steer(*control, control->horMove))
+            botHorMove_ = control->horMove / scale, step->wait = 0.1f;
         co_await engine::waitSeconds(step->wait);
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/racer/MovingPieceAdvice.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/RaycastObservor.h"
@@ -178,6 +179,7 @@ engine::Routine AIMoving::laterUpdateOptimised() {
                             directToFinish,   collect,           collectDirection};
         std::optional<SteeringStep> step = steer(state, [this](Sensor s) { return readSensor(s); });
         if (!step) co_return;
+        if (!directToFinish && MovingPieceAdvice::steer(*control, step->horMove)) step->wait = kGentleWait;
         control->horMove = step->horMove;
         co_await engine::waitSeconds(step->wait);
     }
