@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/course/BoosterSc.h"
 #include "game/course/BuffJump.h"
+#include "game/course/EndlessRun.h"
 #include "game/course/MovingObstacleSc.h"
 #include "game/course/MovingPieceLane.h"
 #include "game/fight/EnemyController.h"
@@ -51,6 +52,7 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
     for (CollectableSc* g : runtime.findObjectsOfType<CollectableSc>()) volume(*g, 1);
     // An enemy beside the track kicks back only at a racer within its reach: pass on its side.
     const FinishLine* finish = FinishLine::Instance();
+    const bool endless = runtime.findObjectOfType<EndlessRun>() != nullptr;
     for (EnemyController* e : runtime.findObjectsOfType<EnemyController>()) {
         if (e->isBoss || (finish && e->transform().isChildOf(&finish->transform()))) continue;
         auto* selector = e->getComponent<ShereTargetSelector>();
@@ -60,6 +62,11 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
         // Close enough for the kick, not so close that the wall-side sensor takes the enemy for a wall
         // (then it holds back, and on the ground the racer hops).
         const float x = p.x - side * std::min(std::fabs(p.x), std::max(0.0f, reach - 0.6f));
+        // An endless run has no fight at its end: a kick only costs time, so pass on the far side.
+        if (endless) {
+            goals_.push_back({-side * kEdge, p.z - reach, p.z, {}});
+            continue;
+        }
         goals_.push_back({across(x), p.z - reach, p.z, e});
     }
     pieces_.clear();

@@ -243,6 +243,9 @@ std::optional<float> MovingPieceLane::line(const std::vector<Piece>& pieces, con
     std::vector<Frame> frames;
     for (const Piece& p : pieces)
         if (p.piece) frames.push_back(frameOf(*p.piece, p.lag));
+    if (!options.floors)
+        frames.erase(std::remove_if(frames.begin(), frames.end(), [](const Frame& f) { return f.floor; }),
+                     frames.end());
     if (frames.empty()) return std::nullopt;
 
     constexpr float kNever = std::numeric_limits<float>::infinity();

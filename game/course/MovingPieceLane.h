@@ -28,6 +28,7 @@ public:
         float maxSideways = 9;  // units a second
         float gain = 4;         // sideways speed per unit off the line
         float edge = 2.4f;      // lines kept inside +-edge
+        bool floors = true;     // keeps to the moving floors over holes
         bool weave = false;     // also tries crossing over on the way when no one line is clear
     };
 

@@ -76,8 +76,10 @@ engine::Routine RaceAutopilot::steering() {
                                 ? referenceMovingSpeed / control->movingSpeed
                                 : 1;
         control->horMove = botHorMove_ * scale;
-        if (!state.directToFinish && MovingPieceAdvice::steer(*control, control->horMove))
-            botHorMove_ = control->horMove / scale, step->wait = 0.1f;
+        if (!state.directToFinish && MovingPieceAdvice::steer(*control, control->horMove)) {
+            botHorMove_ = control->horMove / scale;
+            step->wait = 0.1f;
+        }
         co_await engine::waitSeconds(step->wait);
     }
 }
