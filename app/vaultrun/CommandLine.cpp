@@ -312,11 +312,13 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
                           "Level_N" started with a touch on its start area; runs until the level
                           ends plus --linger seconds, or --max-seconds; prints the standings
   --endless               (race) an endless run instead: the course built from --seed, raced until
-                          the runner falls too far behind the pack; the report has "mode": "endless",
+                          the runner falls too far behind the pack or the chaser catches it (it
+                          starts behind and runs ever faster); the report has "mode": "endless",
                           "result": "over"|"timeout", "distance" and "best" (kept in the data folder)
   --pilot none|bot|expert (race) who steers the local racer: nobody (the default), the bots'
                           rules, or a planner that reads the course ahead as a good player would;
-                          the expert steers through the pointer, as a finger does
+                          the expert steers through the pointer, as a finger does (in a window
+                          too: --pilot expert alone, for pictures of its play)
   --autopilot             (race) the same as --pilot bot
   --json                  (race) print one JSON object instead of the standings table:
                           {"level", "seed", "result": "victory"|"defeat"|"timeout", "gameTime",
