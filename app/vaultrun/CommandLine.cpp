@@ -26,7 +26,7 @@ const Option kOptions[] = {
     {"--screenshot", true, false, false},  {"--check-content", false, false, false},
     {"--pretty", false, false, true},      {"--autopilot", false, false, true},
     {"--json", false, false, true},        {"--max-seconds", true, false, true},
-    {"--linger", true, false, true},       {"--pilot", true, false, true},
+    {"--linger", true, false, true},       {"--pilot", true, false, false},
     {"--online", true, false, true},       {"--room", true, false, true},
     {"--realtime", false, false, true},    {"--endless", false, false, true},
 };
@@ -209,6 +209,12 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 error = std::string(o.name) + " needs --headless";
                 return false;
             }
+    // In a window the expert's finger may play along (for pictures of it); other pilots race headless.
+    const bool windowExpert = !headless && seen.count("--pilot");
+    if (windowExpert && c.pilot != Pilot::Expert) {
+        error = "in a window only --pilot expert steers (the other pilots need --headless)";
+        return false;
+    }
     if (!c.online.empty() || seen.count("--room") || seen.count("--realtime")) {
         if (c.online.empty()) {
             error = "--room and --realtime race online: add --online HOST:PORT";
@@ -240,7 +246,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     if (c.level > 0 || c.endless) {
         for (const char* o : kScenarioOnly)
             if (seen.count(o)) {
-                error = std::string(c.endless ? "--endless runs the endless course" : "--level races scene Level_N") +
+                error = std::string(c.endless ? "--endless runs the endless course"
+                                              : "--level races scene Level_N") +
                         " until it ends; drop " + o + " (--max-seconds and --linger bound the race)";
                 return false;
             }
@@ -248,7 +255,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         // A runner course (a scene with a runner test recorder) reports its run with --json.
         const bool courseReport = seen.count("--json") && !c.sceneName.empty();
         for (const char* o : kRaceOnly)
-            if (seen.count(o) && !(courseReport && std::string(o) == "--json")) {
+            if (seen.count(o) && !(courseReport && std::string(o) == "--json") &&
+                !(windowExpert && std::string(o) == "--pilot")) {
                 error = std::string(o) + " needs --level or --endless";
                 return false;
             }
@@ -304,11 +312,13 @@ Headless (fixed frame time 1/60 s, no window; prints one JSON object on standard
                           "Level_N" started with a touch on its start area; runs until the level
                           ends plus --linger seconds, or --max-seconds; prints the standings
   --endless               (race) an endless run instead: the course built from --seed, raced until
-                          the runner falls too far behind the pack; the report has "mode": "endless",
+                          the runner falls too far behind the pack or the chaser catches it (it
+                          starts behind and runs ever faster); the report has "mode": "endless",
                           "result": "over"|"timeout", "distance" and "best" (kept in the data folder)
   --pilot none|bot|expert (race) who steers the local racer: nobody (the default), the bots'
                           rules, or a planner that reads the course ahead as a good player would;
-                          the expert steers through the pointer, as a finger does
+                          the expert steers through the pointer, as a finger does (in a window
+                          too: --pilot expert alone, for pictures of its play)
   --autopilot             (race) the same as --pilot bot
   --json                  (race) print one JSON object instead of the standings table:
                           {"level", "seed", "result": "victory"|"defeat"|"timeout", "gameTime",

@@ -10,6 +10,9 @@
 #include "engine/physics/RigidBody.h"
 #include "game/course/BoosterSc.h"
 #include "game/course/BuffJump.h"
+#include "game/course/EndlessRun.h"
+#include "game/course/MovingObstacleSc.h"
+#include "game/course/MovingPieceLane.h"
 #include "game/fight/EnemyController.h"
 #include "game/fight/FinishLine.h"
 #include "game/fight/PointController.h"
@@ -49,6 +52,7 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
     for (CollectableSc* g : runtime.findObjectsOfType<CollectableSc>()) volume(*g, 1);
     // An enemy beside the track kicks back only at a racer within its reach: pass on its side.
     const FinishLine* finish = FinishLine::Instance();
+    const bool endless = runtime.findObjectOfType<EndlessRun>() != nullptr;
     for (EnemyController* e : runtime.findObjectsOfType<EnemyController>()) {
         if (e->isBoss || (finish && e->transform().isChildOf(&finish->transform()))) continue;
         auto* selector = e->getComponent<ShereTargetSelector>();
@@ -58,8 +62,15 @@ void ExpertPilot::readCourse(engine::Runtime& runtime, PlayerControl& racer) {
         // Close enough for the kick, not so close that the wall-side sensor takes the enemy for a wall
         // (then it holds back, and on the ground the racer hops).
         const float x = p.x - side * std::min(std::fabs(p.x), std::max(0.0f, reach - 0.6f));
+        // An endless run has no fight at its end: a kick only costs time, so pass on the far side.
+        if (endless) {
+            goals_.push_back({-side * kEdge, p.z - reach, p.z, {}});
+            continue;
+        }
         goals_.push_back({across(x), p.z - reach, p.z, e});
     }
+    pieces_.clear();
+    for (MovingObstacleSc* m : runtime.findObjectsOfType<MovingObstacleSc>()) pieces_.emplace_back(m);
     std::sort(goals_.begin(), goals_.end(), [](const Goal& a, const Goal& b) { return a.zStart < b.zStart; });
     racer_ = racer.getComponent<PointController>();
 }
@@ -109,7 +120,23 @@ void ExpertPilot::beforeFrame(engine::Runtime& runtime) {
     if (width <= 0 || racer->swipeSpeed == 0 || racer->movingSpeed <= 0) return;
 
     const engine::vec3 at = racer->transform().position();
-    const float sideways = std::clamp(kGain * (lineAt(at.z) - at.x), -kMaxSideways, kMaxSideways);
+    float line = lineAt(at.z);
+    MovingPieceLane::Racer seen;
+    if (!pieces_.empty() && MovingPieceLane::read(*racer, seen)) {
+        std::vector<const MovingObstacleSc*> all;
+        for (const auto& p : pieces_)
+            if (const MovingObstacleSc* piece = p.get()) all.push_back(piece);
+        MovingPieceLane::Options options;
+        options.maxSideways = kMaxSideways;
+        options.gain = kGain;
+        options.edge = kEdge;
+        options.horizon = 2.4f;
+        options.weave = true;
+        if (auto clear =
+                MovingPieceLane::line(MovingPieceLane::near(all, seen, options), seen, line, options))
+            line = *clear;
+    }
+    const float sideways = std::clamp(kGain * (line - at.x), -kMaxSideways, kMaxSideways);
     const float horMove = sideways / racer->movingSpeed;
     if (!held_) {
         // Touch down where the stick is centred; the drag follows from the next frame on.

@@ -7,13 +7,15 @@ namespace engine {
 class Runtime;
 }
 class EnemyController;
+class MovingObstacleSc;
 class PlayerControl;
 class PointController;
 
 // Steers the local racer the way a good player does, through the pointer alone (the finger's path):
 // it reads the course once at the start (boosters, jump pads, gun pickups, the enemies beside the
 // track) and lines the racer up with the nearest of them ahead, keeping off the curbs; between them
-// it holds the middle. Call before every frame; it presses, drags and lifts the primary pointer.
+// it holds the middle. Near moving pieces it takes the line that is clear when it gets there. Call before
+// every frame; it presses, drags and lifts the primary pointer.
 class ExpertPilot {
 public:
     void beforeFrame(engine::Runtime& runtime);
@@ -36,5 +38,6 @@ private:
     float anchorX_ = 0;
     float anchorY_ = 0;
     std::vector<Goal> goals_;
+    std::vector<engine::Ref<MovingObstacleSc>> pieces_;
     engine::Ref<PointController> racer_;
 };

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/course/EndlessLauncher.h"
 #include "game/course/EndlessRun.h"
+#include "game/course/MovingObstacleSc.h"
 #include "game/course/RaceAutopilot.h"
 #include "game/profile/ResourceManager.h"
 #include "game/raceflow/GameManager.h"
@@ -96,7 +97,8 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
             error = "level '" + level + "' has no racer tagged \"Player\" to steer";
             return false;
         }
-        if (options.pilot == HeadlessRaceOptions::Pilot::Bot) local->addComponent<RaceAutopilot>()->drawLikeABot();
+        if (options.pilot == HeadlessRaceOptions::Pilot::Bot)
+            local->addComponent<RaceAutopilot>()->drawLikeABot();
     }
     RaceStates states;
 
@@ -163,9 +165,17 @@ bool HeadlessRace::run(const HeadlessRaceOptions& options, nlohmann::ordered_jso
         report["best"] = endless->best();
     }
     report["frames"] = engine::Time::frameCount();
+    // Hits by moving pieces, only on a course that has pieces that hit: other reports keep their bytes.
+    std::vector<const MovingObstacleSc*> hitters;
+    for (const MovingObstacleSc* piece : runtime.findObjectsOfType<MovingObstacleSc>())
+        if (piece->hitsRacers) hitters.push_back(piece);
     report["racers"] = RaceReport::racers(runtime, [&](const engine::SceneObject& racer, auto& entry) {
         const nlohmann::ordered_json figures = sight.figures(racer);
         for (auto it = figures.begin(); it != figures.end(); ++it) entry[it.key()] = it.value();
+        if (hitters.empty()) return;
+        int hits = 0;
+        for (const MovingObstacleSc* piece : hitters) hits += piece->hitsOn(racer);
+        entry["obstacleHits"] = hits;
     });
     report["courseEnemies"] = RaceReport::courseEnemies(runtime);
     report["saved"] = RaceReport::saved();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ExpertPilot.h"
 #include "HeadlessRace.h"
 #include "OnlineRun.h"
 #include "RunnerCourseRun.h"
@@ -62,8 +63,13 @@ int runWindow(const CommandLine& cl) {
     options.escapeQuits = false;
     options.frames =
         cl.frames.value_or(cl.mode == CommandLine::Mode::Screenshot ? CommandLine::kDefaultFrames : 0);
-    if (!cl.timelineFile.empty())
-        options.beforeFrame = [&](long long frame) { timeline.applyFrame(runtime, frame); };
+    ExpertPilot expert;
+    const bool piloted = cl.pilot == CommandLine::Pilot::Expert;
+    if (!cl.timelineFile.empty() || piloted)
+        options.beforeFrame = [&](long long frame) {
+            if (!cl.timelineFile.empty()) timeline.applyFrame(runtime, frame);
+            if (piloted) expert.beforeFrame(runtime);
+        };
     // Without --scene the window shows what a player sees: the boot scene, then the home scene.
     const std::string& scene = cl.sceneName;
     if (!scene.empty()) {

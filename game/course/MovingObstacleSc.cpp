@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/course/MovingPieceGuide.h"
 #include "game/raceflow/HandleClassement.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
@@ -45,6 +46,12 @@ engine::quat MovingObstacleSc::turnAt(double clock) const {
     return glm::angleAxis(static_cast<float>(angle), glm::normalize(axis));
 }
 
+int MovingObstacleSc::hitsOn(const engine::SceneObject& racer) const {
+    for (const Hit& h : hits_)
+        if (h.racer == &racer) return h.count;
+    return 0;
+}
+
 void MovingObstacleSc::onStart() {
     startPosition_ = transform().position();
     startRotation_ = transform().rotation();
@@ -56,6 +63,7 @@ void MovingObstacleSc::onStart() {
         engine::Log::error("MovingObstacleSc on '" + sceneObject().name() + "': unknown motion '" + motion +
                            "' (spin, swing or slide); it stands still");
     place();
+    MovingPieceGuide::join(*this);
 }
 
 void MovingObstacleSc::onFixedUpdate() {
@@ -78,10 +86,12 @@ void MovingObstacleSc::onCollisionEnter(const engine::Collision& collision) {
     if (!racer) return;
     auto last = std::find_if(hits_.begin(), hits_.end(), [&](const Hit& h) { return h.racer == &other; });
     if (last != hits_.end() && clock_ - last->at < static_cast<double>(hitCooldown)) return;
-    if (last == hits_.end())
-        hits_.push_back({&other, clock_});
-    else
+    if (last == hits_.end()) {
+        hits_.push_back({&other, clock_, 1});
+    } else {
         last->at = clock_;
+        ++last->count;
+    }
     if (PlayerSpeedAdjust* speed = racer->speedComponent())
         // Never below the base speed: a racer caught again and again would otherwise come to a stop.
         speed->AdjustSpeed(std::max(speed->speedAdjust * speedKept, std::min(speed->speedAdjust, 1.0f)));

@@ -30,6 +30,8 @@ public:
     // start rotation x turn.
     engine::vec3 offsetAt(double clock) const;
     engine::quat turnAt(double clock) const;
+    // How many times it has hit the racer (hits that cost speed, so at most one a cooldown).
+    int hitsOn(const engine::SceneObject& racer) const;
 
     void describe(engine::Fields& f) override;
     void onStart() override;
@@ -46,6 +48,7 @@ private:
     struct Hit {
         const engine::SceneObject* racer;
         double at;
+        int count;
     };
     std::vector<Hit> hits_;
 };

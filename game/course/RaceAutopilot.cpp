@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/racer/AIMoving.h"
+#include "game/racer/MovingPieceAdvice.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaycastObservor.h"
 
@@ -85,6 +86,10 @@ engine::Routine RaceAutopilot::steering() {
                                 ? referenceMovingSpeed / control->movingSpeed
                                 : 1;
         control->horMove = botHorMove_ * scale;
+        if (!state.directToFinish && MovingPieceAdvice::steer(*control, control->horMove)) {
+            botHorMove_ = control->horMove / scale;
+            step->wait = 0.1f;
+        }
         co_await engine::waitSeconds(step->wait);
     }
 }

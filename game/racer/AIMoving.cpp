@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/racer/MovingPieceAdvice.h"
 #include "game/racer/PlayerControl.h"
 #include "game/racer/PlayerSpeedAdjust.h"
 #include "game/racer/RaycastObservor.h"
@@ -205,6 +206,7 @@ engine::Routine AIMoving::laterUpdateOptimised() {
             state, [this](Sensor s) { return readSensor(s); },
             [this](int branch) { return mistakes_.hesitate(branch, engine::Time::timeAsDouble()); });
         if (!step) co_return;
+        if (!directToFinish && MovingPieceAdvice::steer(*control, step->horMove)) step->wait = kGentleWait;
         control->horMove = step->horMove;
         co_await engine::waitSeconds(step->wait);
     }

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/RayQueries.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,10 +25,38 @@ bool inMask(uint32_t mask, const ColliderEntry& e) {
     return (mask & (1u << layerOf(e))) != 0;
 }
 
+// Bullet's default ray test now and then reports a ray grazing the edge of a thin box on a turning
+// body as a hit far past the box. A hit on a kinematic body (a moving piece) stands only if the exact
+// (GJK) test of the same shape finds it there too; other bodies keep the default test's answers.
+bool confirmed(const btCollisionWorld::LocalRayResult& r, int child, const btVector3& from, const btVector3& to) {
+    const btCollisionObject* object = r.m_collisionObject;
+    if (!object->isKinematicObject()) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    btTransform place = object->getWorldTransform();
+    if (child >= 0 && shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (child >= compound->getNumChildShapes()) return true;
+        place = place * compound->getChildTransform(child);
+        shape = compound->getChildShape(child);
+    }
+    if (!shape->isConvex()) return true;
+    btCollisionWorld::ClosestRayResultCallback exact(from, to);
+    exact.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(object), shape, place, exact);
+    constexpr btScalar kAgree = 0.05f;  // units along the ray
+    return exact.hasHit() && btFabs(exact.m_closestHitFraction - r.m_hitFraction) * (to - from).length() <= kAgree;
+}
+
 class EngineRayCallback : public btCollisionWorld::RayResultCallback {
 public:
-    EngineRayCallback(WorldImpl& world, const RayQuery& query, std::vector<Found>* all)
-        : world_(world), mask_(query.layerMask), hitTriggers_(query.hitTriggers), all_(all) {
+    EngineRayCallback(WorldImpl& world, const RayQuery& query, std::vector<Found>* all, const btVector3& from,
+                      const btVector3& to)
+        : world_(world), mask_(query.layerMask), hitTriggers_(query.hitTriggers), all_(all), from_(from), to_(to) {
         m_collisionFilterMask = static_cast<int>(query.layerMask);
     }
 
@@ -50,6 +80,7 @@ public:
         }
         ColliderEntry* e = colliderOf(r.m_collisionObject, child);
         if (!e || e->dead || (e->trigger && !hitTriggers_) || !inMask(mask_, *e)) return m_closestHitFraction;
+        if (!confirmed(r, child, from_, to_)) return m_closestHitFraction;
         Found f{e, r.m_hitFraction,
                 normalInWorldSpace ? r.m_hitNormalLocal
                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal,
@@ -71,6 +102,7 @@ private:
     uint32_t mask_;
     bool hitTriggers_;
     std::vector<Found>* all_;
+    btVector3 from_, to_;
 };
 
 // Normalised direction and clamped length; false when the query cannot hit anything.
@@ -112,7 +144,7 @@ bool raycastNearest(WorldImpl& world, const RayQuery& query, RaycastHit* hit) {
     if (!prepare(query, direction, length)) return false;
     const btVector3 from = toBt(query.origin), to = toBt(query.origin + direction * length);
     record(world, query, direction, length, false);
-    EngineRayCallback callback(world, query, nullptr);
+    EngineRayCallback callback(world, query, nullptr, from, to);
     world.world().rayTest(from, to, callback);
     if (!callback.best.entry) return false;
     if (hit) fill(*hit, callback.best, query.origin, direction, length);
@@ -126,8 +158,9 @@ std::vector<RaycastHit> raycastEvery(WorldImpl& world, const RayQuery& query) {
     if (!prepare(query, direction, length)) return out;
     std::vector<Found> found;
     record(world, query, direction, length, true);
-    EngineRayCallback callback(world, query, &found);
-    world.world().rayTest(toBt(query.origin), toBt(query.origin + direction * length), callback);
+    const btVector3 from = toBt(query.origin), to = toBt(query.origin + direction * length);
+    EngineRayCallback callback(world, query, &found, from, to);
+    world.world().rayTest(from, to, callback);
     // One hit per collider (a mesh reports every triangle it crosses), nearest first.
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;

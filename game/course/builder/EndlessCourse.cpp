@@ -102,7 +102,7 @@ json EndlessCourse::description(std::uint32_t seed) {
               {"theme", kThemes[seed % kThemes.size()]},
               {"scene", "Endless"},
               {"finish", {{"enemies", 8}, {"boss", true}}},
-              {"pace", {{"player", 0.001}, {"bots", 0.001}}}};
+              {"pace", {{"player", 0.0002}, {"bots", 0.0002}}}};
     // The level's finish screen stays off: it would count the run as a level passed.
     d["uiOverrides"] =
         json::array({{{"path", "MainCanvas"}, {"type", "UIOperations"}, {"enabled", false}},

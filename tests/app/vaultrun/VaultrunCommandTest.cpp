@@ -373,6 +373,7 @@ TEST_F(VaultrunCommand, WrongArgumentsAreOneLineAndExitTwo) {
         {"--headless", "--room", "Duel", "--realtime"},
         {"--headless", "--online", "127.0.0.1:1", "--realtime", "--level", "1"},
         {"--headless", "--online", "127.0.0.1:1", "--realtime", "--pilot", "fast"},
+        {"--scene", "Boot", "--pilot", "bot"},
     };
     for (const auto& args : cases) {
         std::string shown;

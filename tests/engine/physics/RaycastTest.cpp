@@ -19,7 +19,9 @@ protected:
         box("Wall", {0, 0, 10}, {4, 4, 1}, 0);
         box("Far", {0, 0, 20}, {4, 4, 1}, 3);
     }
-    static std::string nameOf(const RaycastHit& h) { return h.collider ? h.collider->sceneObject().name() : "-"; }
+    static std::string nameOf(const RaycastHit& h) {
+        return h.collider ? h.collider->sceneObject().name() : "-";
+    }
 };
 
 }  // namespace
@@ -33,7 +35,8 @@ TEST_F(RayCourse, NearestHitHonoursMaskTriggersAndDistance) {
         const char* expected;  // "-" for no hit
         float distance;
     } cases[] = {
-        {"every layer, triggers ignored", Physics::kAllLayers, QueryTriggerInteraction::UseGlobal, 100, "Crate", 4.5f},
+        {"every layer, triggers ignored", Physics::kAllLayers, QueryTriggerInteraction::UseGlobal, 100,
+         "Crate", 4.5f},
         {"mask 9 skips layer 5", 9, QueryTriggerInteraction::UseGlobal, 100, "Wall", 9.5f},
         {"mask 8 only layer 3", 8, QueryTriggerInteraction::UseGlobal, 100, "Far", 19.5f},
         {"triggers asked for", Physics::kAllLayers, QueryTriggerInteraction::Collide, 100, "Gate", 2.5f},
@@ -58,7 +61,8 @@ TEST_F(RayCourse, GlobalSettingMakesQueriesSeeTriggers) {
     Physics::setQueriesHitTriggers(true);
     ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(nameOf(hit), "Gate");
-    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Physics::kAllLayers,
+                                 QueryTriggerInteraction::Ignore));
     EXPECT_EQ(nameOf(hit), "Crate");
 }
 
@@ -88,7 +92,8 @@ TEST_F(RayCourse, HitRecordCarriesPointNormalDistanceColliderAndTransform) {
 }
 
 TEST_F(RayCourse, RaycastAllListsEachColliderNearestFirst) {
-    auto hits = Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, QueryTriggerInteraction::Collide);
+    auto hits =
+        Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, QueryTriggerInteraction::Collide);
     std::vector<std::string> names;
     for (auto& h : hits) names.push_back(nameOf(h));
     EXPECT_EQ(names, (std::vector<std::string>{"Gate", "Crate", "Wall", "Far"}));
@@ -191,6 +196,59 @@ TEST_F(PhysicsTest, MeshColliderIsHitFromEitherSideAndRefusesBadData) {
     Log::clear();
     mesh->setMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}}, {0, 1, 7});
     EXPECT_FALSE(Physics::raycast({0.5f, -0.5f, 0}, {0, 0, 1}, hit, 20));
-    EXPECT_TRUE(Log::contains("MeshCollider on 'Ramp' has no shape: triangle index 7 is outside the 3 vertices"));
+    EXPECT_TRUE(
+        Log::contains("MeshCollider on 'Ramp' has no shape: triangle index 7 is outside the 3 vertices"));
     EXPECT_EQ(world().colliderCount(), 0u);
+}
+
+// Thin boxes on a turning kinematic body (the strips of a spinning disc): long rays straight down
+// past their edges at every angle either hit a box where it is or miss. Bullet's default ray test
+// now and then reports such a graze far below the box.
+TEST_F(PhysicsTest, RaysGrazingThinBoxesOnATurningBodyHitOnlyWhereTheBoxesAre) {
+    SceneObject* disc = rt.createObject("Disc");
+    disc->transform().setPosition({0, 0, 700});
+    auto* body = disc->addComponent<RigidBody>();
+    body->setIsKinematic(true);
+    body->setUseGravity(false);
+    constexpr int kStrips = 7;
+    constexpr float kRadius = 3.6f, kDepth = 2 * kRadius / kStrips, kThick = 0.6f;
+    std::vector<vec3> sizes, centres;
+    for (int i = 0; i < kStrips; ++i) {
+        SceneObject* strip = rt.createObject("Strip", &disc->transform());
+        const float z = -kRadius + kDepth * (i + 0.5f);
+        const float edge = std::fabs(z) + kDepth / 2;
+        const vec3 size(
+            std::min(2 * std::sqrt(std::max(kRadius * kRadius - edge * edge, 0.0f)) + 0.4f, 2 * kRadius),
+            kThick, kDepth);
+        strip->transform().setLocalPosition({0, -kThick / 2, z});
+        strip->addComponent<BoxCollider>()->setSize(size);
+        sizes.push_back(size);
+        centres.push_back({0, -kThick / 2, z});
+    }
+    std::uint32_t dice = 12345;
+    auto next = [&] {
+        dice = dice * 1664525u + 1013904223u;
+        return static_cast<float>(dice >> 8) / static_cast<float>(1u << 24);
+    };
+    int hits = 0, stray = 0;
+    for (int turn = 0; turn < 500; ++turn) {
+        const quat q = glm::angleAxis(glm::radians(turn * 0.72f + next()), vec3(0, 1, 0));
+        disc->transform().setRotation(q);
+        host.runFrames(1);
+        for (int ray = 0; ray < 200; ++ray) {
+            // A point just inside or just outside one of a strip's side edges, seen from above.
+            const size_t s = static_cast<size_t>(next() * kStrips) % kStrips;
+            const vec3 half = sizes[s] / 2.0f;
+            const float along = (next() * 2 - 1), out = (next() * 2 - 1) * 0.02f;
+            vec3 local = next() < 0.5f ? vec3((next() < 0.5f ? -1 : 1) * (half.x + out), 0, along * half.z)
+                                       : vec3(along * half.x, 0, (next() < 0.5f ? -1 : 1) * (half.z + out));
+            const vec3 at = disc->transform().position() + q * (centres[s] + local);
+            RaycastHit hit;
+            if (!Physics::raycast({at.x, 40, at.z}, {0, -1, 0}, hit, 100)) continue;
+            ++hits;
+            if (hit.point.y < -kThick - 0.05f || hit.point.y > 0.05f) ++stray;
+        }
+    }
+    EXPECT_GT(hits, 20000);
+    EXPECT_EQ(stray, 0) << "of " << hits << " hits";
 }

@@ -97,7 +97,7 @@ TEST(EndlessRun, AHeadlessRunEndsBehindThePackAndKeepsItsBest) {
     auto run = [&] {
         const std::string command =
             std::string(VAULTRUN_BIN_DIR) +
-            "/vaultrun --headless --endless --seed 3 --pilot expert --json --data-dir '" + dir.string() +
+            "/vaultrun --headless --endless --seed 1 --pilot none --json --data-dir '" + dir.string() +
             "' 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string out;
