@@ -142,21 +142,21 @@ void UIOperations::OnEndGame(bool isVictory) {
     DisplayFinishScreen();
     show(victoryScreen, isVictory);
     show(loseScreen, !isVictory);
-    if (!isVictory) liftFinishView();
+    liftFinishView();
     if (thisLevel >= maxLevel()) showCourseEnd(isVictory);
 }
 
-// The card covers the middle of the screen, where the finish view holds the player's runner: on a
-// loss the view draws back and looks higher, so the runner taking it stands in the strip below the
-// card. A runner still on the course gets this view when it crosses the line.
+// The card covers the middle of the screen, where the finish view holds the player's runner: the view
+// draws back and looks higher, so the runner celebrating or taking the loss stands in the strip below
+// the card. A runner still on the course gets this view when it crosses the line.
 void UIOperations::liftFinishView() {
     engine::SceneObject* local = MyPlayer::localRacer(runtime());
     auto* control = local ? local->getComponent<PlayerControl>() : nullptr;
     if (!control || !control->finishCamera || viewLifted) return;
     viewLifted = true;
     engine::VirtualCamera& view = *control->finishCamera;
-    view.setFollowOffset(view.followOffset() * kDefeatViewBack);
-    view.setLookAtOffset(view.lookAtOffset() + engine::vec3(0, kDefeatViewLift, 0));
+    view.setFollowOffset(view.followOffset() * kResultViewBack);
+    view.setLookAtOffset(view.lookAtOffset() + engine::vec3(0, kResultViewLift, 0));
 }
 
 // There is no level after the last one: the card says the course is complete (or that this is the

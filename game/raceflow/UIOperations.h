@@ -27,10 +27,10 @@ class UIOperations : public Utility::Singleton<UIOperations> {
 public:
     // The multiplayer level: it has no level number, and says nothing about it.
     static constexpr const char* kOnlineLevel = "New Level Multi";
-    // Behind the defeat card the local racer's finish view stands this much further off and looks
-    // this much higher, so the whole runner fits in the strip below the card.
-    static constexpr float kDefeatViewBack = 2.0f;
-    static constexpr float kDefeatViewLift = 7.2f;
+    // Behind the result card the local racer's finish view stands this much further off and looks
+    // this much higher, so the whole runner (celebrating or slumped) fits in the strip below the card.
+    static constexpr float kResultViewBack = 2.0f;
+    static constexpr float kResultViewLift = 7.2f;
 
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "RaceFlowFixture.h"
-#include "support/FixturePath.h"
-#include "support/Scenario.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Input.h"
@@ -27,6 +25,8 @@
 #include "game/raceflow/StartGameController.h"
 #include "game/raceflow/UIOperations.h"
 #include "game/racer/PlayerControl.h"
+#include "support/FixturePath.h"
+#include "support/Scenario.h"
 
 using namespace raceflow_test;
 
@@ -119,17 +119,18 @@ TEST(LevelLifecycle, EndGameShowsVictoryOrDefeatAndEveryCallRunsTheListenersAgai
     EXPECT_FALSE(level.active(screen("FinishScreen/Card/LoseScreen")));
 }
 
-// Behind the defeat card the runner stands below it, not hidden behind it; a win keeps its view. On
-// the shipped Level_1, ended by the screenshot timelines.
-TEST(LevelLifecycle, ADefeatLiftsTheLocalRacersFinishView) {
+// Behind the result card, won or lost, the runner stands below it, not hidden behind it. On the
+// shipped Level_1, ended by the screenshot timelines.
+TEST(LevelLifecycle, TheResultCardLiftsTheLocalRacersFinishView) {
     const std::string look = "Player/FinishCamera/VirtualCamera.lookAtOffset";
     const std::string from = "Player/FinishCamera/VirtualCamera.followOffset";
     struct Case {
         const char* timeline;
         float lift, back;
     };
-    for (const Case& c : {Case{"finish.json", 0, 1},
-                          Case{"defeat.json", UIOperations::kDefeatViewLift, UIOperations::kDefeatViewBack}}) {
+    for (const Case& c :
+         {Case{"finish.json", UIOperations::kResultViewLift, UIOperations::kResultViewBack},
+          Case{"defeat.json", UIOperations::kResultViewLift, UIOperations::kResultViewBack}}) {
         SCOPED_TRACE(c.timeline);
         TempData data;
         testsupport::ScenarioCase run;
