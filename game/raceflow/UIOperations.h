@@ -30,7 +30,7 @@ public:
     // Behind the result card the local racer's finish view stands this much further off and looks
     // this much higher, so the whole runner (celebrating or slumped) fits in the strip below the card.
     static constexpr float kResultViewBack = 2.0f;
-    static constexpr float kResultViewLift = 7.2f;
+    static constexpr float kResultViewLift = 8.6f;
 
     engine::Ref<engine::SceneObject> StartScreen;
     engine::Ref<engine::SceneObject> PlayingScreen;
