@@ -83,6 +83,56 @@ void whoosh(Buffer& out, float at, float seconds, float fromHz, float toHz, floa
     addAt(out, b, frameAt(at), gain);
 }
 
+// A crowd's voices: noise and a buzz through two vowel formants, each voice swelling in at its own
+// moment and pitch, and bending by `bend` over `bendTime` ("yeah!" goes up, a kind "well run" falls).
+struct Crowd {
+    const float (*vowels)[2];
+    int vowelCount, voices;
+    float shiftLow, shiftHigh, onsetLow, onsetHigh, holdLow, holdHigh, hzLow, hzHigh;
+    std::uint32_t breathSeed;
+    float q1, q2, tail, attack, decay, sustain, release, bend, bendTime, buzz, secondFormant, gainLow,
+        gainHigh;
+};
+
+void crowdVoices(Buffer& out, Noise& rng, const Crowd& c) {
+    for (int v = 0; v < c.voices; ++v) {
+        const float* f = c.vowels[v % c.vowelCount];
+        float shift = rng.uniform(c.shiftLow, c.shiftHigh);
+        float onset = rng.uniform(c.onsetLow, c.onsetHigh);
+        float hold = rng.uniform(c.holdLow, c.holdHigh);
+        float hz = rng.uniform(c.hzLow, c.hzHigh);
+        Osc glottis(Osc::Shape::Saw, 0.5f, rng.uniform(0.0f, 1.0f));
+        Noise breath(c.breathSeed + static_cast<std::uint32_t>(v));
+        Filter f1, f2;
+        f1.setup(f[0] * shift, c.q1);
+        f2.setup(f[1] * shift, c.q2);
+        Buffer voice = silence(hold + c.tail);
+        for (size_t i = 0; i < voice.size(); ++i) {
+            float t = timeOf(i);
+            float env = adsr(t, hold, c.attack, c.decay, c.sustain, c.release);
+            float pitch = 1.0f + c.bend * std::min(1.0f, t / c.bendTime);
+            float src = c.buzz * glottis.next(hz * pitch) + (1.0f - c.buzz) * breath.white();
+            voice[i] = (f1.bandpass(src) + c.secondFormant * f2.bandpass(src)) * env;
+        }
+        addAt(out, voice, frameAt(onset), rng.uniform(c.gainLow, c.gainHigh));
+    }
+}
+
+// Hand claps: short bright bursts, thick at first and thinning out over `spread` seconds from `from`.
+void claps(Buffer& out, Noise& rng, int count, float thinning, float spread, float from, float lowHz,
+           float highHz, float gainLow, float gainHigh) {
+    const float length = static_cast<float>(out.size()) / kRate;
+    for (int c = 0; c < count; ++c) {
+        float at = std::pow(rng.uniform(0.0f, 1.0f), thinning) * spread + from;
+        Filter bp;
+        bp.setup(rng.uniform(lowHz, highHz), 1.5f);
+        Buffer clap = silence(0.04f);
+        for (size_t i = 0; i < clap.size(); ++i)
+            clap[i] = bp.bandpass(rng.white()) * strike(timeOf(i), 0.001f, 0.008f);
+        addAt(out, clap, frameAt(at), rng.uniform(gainLow, gainHigh) * (1.0f - 0.6f * at / length));
+    }
+}
+
 }  // namespace
 
 Buffer jump() {
@@ -151,38 +201,11 @@ Buffer cheer() {
     const float length = 3.2f;
     Buffer out = silence(length);
     Noise rng(83);
-    // Voices: noise through two vowel formants, each voice swelling in at its own moment and pitch.
     const float vowels[][2] = {{700, 1200}, {600, 1000}, {750, 1700}, {450, 1900}};
-    for (int v = 0; v < 24; ++v) {
-        const float* f = vowels[v % 4];
-        float shift = rng.uniform(0.85f, 1.25f);
-        float onset = rng.uniform(0.0f, 0.35f);
-        float hold = rng.uniform(1.4f, 2.4f);
-        float hz = rng.uniform(180.0f, 420.0f);
-        Osc glottis(Osc::Shape::Saw, 0.5f, rng.uniform(0.0f, 1.0f));
-        Noise breath(101u + static_cast<std::uint32_t>(v));
-        Filter f1, f2;
-        f1.setup(f[0] * shift, 6.0f);
-        f2.setup(f[1] * shift, 8.0f);
-        Buffer voice = silence(hold + 0.6f);
-        for (size_t i = 0; i < voice.size(); ++i) {
-            float t = timeOf(i);
-            float env = adsr(t, hold, 0.15f, 0.3f, 0.7f, 0.6f);
-            float rise = 1.0f + 0.08f * std::min(1.0f, t / 0.3f);  // "yeah!" goes up
-            float src = 0.5f * glottis.next(hz * rise) + 0.5f * breath.white();
-            voice[i] = (f1.bandpass(src) + 0.6f * f2.bandpass(src)) * env;
-        }
-        addAt(out, voice, frameAt(onset), rng.uniform(0.15f, 0.3f));
-    }
-    // Claps: short bright bursts, thick at first, thinning out.
-    for (int c = 0; c < 70; ++c) {
-        float at = std::pow(rng.uniform(0.0f, 1.0f), 1.4f) * (length - 0.3f) + 0.1f;
-        Filter bp;
-        bp.setup(rng.uniform(1000.0f, 2200.0f), 1.5f);
-        Buffer clap = silence(0.04f);
-        for (size_t i = 0; i < clap.size(); ++i) clap[i] = bp.bandpass(rng.white()) * strike(timeOf(i), 0.001f, 0.008f);
-        addAt(out, clap, frameAt(at), rng.uniform(0.5f, 1.0f) * (1.0f - 0.6f * at / length));
-    }
+    crowdVoices(out, rng,
+                Crowd{vowels, 4,    24,    0.85f, 1.25f, 0.0f, 0.35f, 1.4f, 2.4f, 180.0f, 420.0f, 101u, 6.0f,
+                      8.0f,   0.6f, 0.15f, 0.3f,  0.7f,  0.6f, 0.08f, 0.3f, 0.5f, 0.6f,   0.15f,  0.3f});
+    claps(out, rng, 70, 1.4f, length - 0.3f, 0.1f, 1000.0f, 2200.0f, 0.5f, 1.0f);
     // Two whistles.
     for (float at : {0.25f, 1.1f}) {
         Osc w(Osc::Shape::Sine);
@@ -221,7 +244,8 @@ Buffer boost() {
     Filter sweep, toneFilter, shine;
     shine.setup(7000.0f, 0.7f);
     toneFilter.setup(1600.0f, 0.8f);
-    Osc tone(Osc::Shape::Saw), fifth(Osc::Shape::Saw, 0.5f, 0.3), shimmer(Osc::Shape::Sine), sub(Osc::Shape::Sine);
+    Osc tone(Osc::Shape::Saw), fifth(Osc::Shape::Saw, 0.5f, 0.3), shimmer(Osc::Shape::Sine),
+        sub(Osc::Shape::Sine);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
         float rise = std::min(1.0f, t / 0.45f);
@@ -230,10 +254,12 @@ Buffer boost() {
         sweep.setup(300.0f * std::pow(14.0f, rise), 3.0f);
         float whooshing = sweep.bandpass(noise.white());
         float f = 110.0f * std::pow(4.0f, rise);
-        float body = toneFilter.lowpass(0.6f * tone.next(f) + 0.4f * fifth.next(f * 1.5f)) + 0.25f * shimmer.next(f * 4.0f);
+        float body = toneFilter.lowpass(0.6f * tone.next(f) + 0.4f * fifth.next(f * 1.5f)) +
+                     0.25f * shimmer.next(f * 4.0f);
         float kick = sub.next(glide(t, 90.0f, 45.0f, 0.08f)) * strike(t, 0.003f, 0.15f);
         float spark = sparkle.uniform(0.0f, 1.0f) < 0.01f * rise ? sparkle.white() : 0.0f;
-        out[i] = (0.8f * whooshing + 0.3f * body) * env + 0.7f * kick + 0.5f * shine.highpass(spark * 4.0f) * env;
+        out[i] =
+            (0.8f * whooshing + 0.3f * body) * env + 0.7f * kick + 0.5f * shine.highpass(spark * 4.0f) * env;
     }
     return out;
 }
@@ -365,38 +391,13 @@ Buffer applause() {
     const float length = 2.2f;
     Buffer out = silence(length);
     Noise rng(97);
-    // Fewer voices than the cheer, lower and warmer, and a little falling: well run, not a win.
+    // Fewer voices than the cheer, lower and warmer, and a little falling: well run, not a win; no
+    // whistles.
     const float vowels[][2] = {{500, 900}, {600, 1000}, {450, 1100}};
-    for (int v = 0; v < 8; ++v) {
-        const float* f = vowels[v % 3];
-        float shift = rng.uniform(0.9f, 1.15f);
-        float onset = rng.uniform(0.05f, 0.4f);
-        float hold = rng.uniform(0.8f, 1.3f);
-        float hz = rng.uniform(150.0f, 300.0f);
-        Osc glottis(Osc::Shape::Saw, 0.5f, rng.uniform(0.0f, 1.0f));
-        Noise breath(211u + static_cast<std::uint32_t>(v));
-        Filter f1, f2;
-        f1.setup(f[0] * shift, 5.0f);
-        f2.setup(f[1] * shift, 7.0f);
-        Buffer voice = silence(hold + 0.5f);
-        for (size_t i = 0; i < voice.size(); ++i) {
-            float t = timeOf(i);
-            float env = adsr(t, hold, 0.12f, 0.3f, 0.6f, 0.5f);
-            float fall = 1.0f - 0.06f * std::min(1.0f, t / 0.8f);
-            float src = 0.4f * glottis.next(hz * fall) + 0.6f * breath.white();
-            voice[i] = (f1.bandpass(src) + 0.5f * f2.bandpass(src)) * env;
-        }
-        addAt(out, voice, frameAt(onset), rng.uniform(0.3f, 0.45f));
-    }
-    // Claps: a steady patter that thins out, no whistles.
-    for (int c = 0; c < 80; ++c) {
-        float at = std::pow(rng.uniform(0.0f, 1.0f), 1.2f) * (length - 0.5f) + 0.05f;
-        Filter bp;
-        bp.setup(rng.uniform(900.0f, 2000.0f), 1.5f);
-        Buffer clap = silence(0.04f);
-        for (size_t i = 0; i < clap.size(); ++i) clap[i] = bp.bandpass(rng.white()) * strike(timeOf(i), 0.001f, 0.008f);
-        addAt(out, clap, frameAt(at), rng.uniform(0.4f, 0.7f) * (1.0f - 0.6f * at / length));
-    }
+    crowdVoices(out, rng,
+                Crowd{vowels, 3,    8,     0.9f, 1.15f, 0.05f, 0.4f,   0.8f, 1.3f, 150.0f, 300.0f, 211u, 5.0f,
+                      7.0f,   0.5f, 0.12f, 0.3f, 0.6f,  0.5f,  -0.06f, 0.8f, 0.4f, 0.5f,   0.3f,   0.45f});
+    claps(out, rng, 80, 1.2f, length - 0.5f, 0.05f, 900.0f, 2000.0f, 0.4f, 0.7f);
     fadeTail(out, 0.7f);
     return out;
 }
