@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "game/course/MovingObstacleSc.h"
 #include "game/course/MovingPieceLane.h"
+#include "game/raceflow/GameManager.h"
 #include "game/racer/PlayerControl.h"
 
 namespace {
@@ -15,17 +15,6 @@ namespace {
 MovingPieceGuide& guide() {
     static MovingPieceGuide one;
     return one;
-}
-
-// The number after "Level_" in the scene's name; 0 for any other scene.
-int levelOf(const std::string& scene) {
-    const std::string head = "Level_";
-    if (scene.rfind(head, 0) != 0) return 0;
-    try {
-        return std::stoi(scene.substr(head.size()));
-    } catch (...) {
-        return 0;
-    }
 }
 
 constexpr float kWorstLag = 0.45f;  // seconds, for a bot of no skill
@@ -43,7 +32,7 @@ void MovingPieceGuide::join(MovingObstacleSc& piece) {
     if (MovingPieceAdvice::current() != &g) {
         g.pieces_.clear();
         g.notices_.clear();
-        g.skill_ = skillFor(levelOf(piece.runtime().activeScene().name));
+        g.skill_ = skillFor(levelNumberOf(piece.runtime().activeScene().name).value_or(0));
     }
     g.pieces_.emplace_back(&piece);
     Utility::Published<MovingPieceAdvice>::publish(piece, g);

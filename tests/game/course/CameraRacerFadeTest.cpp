@@ -16,6 +16,15 @@ namespace {
 
 using engine::vec3;
 
+// The main camera behind and above a runner at z 20, as the follow camera holds it.
+engine::Camera* followCamera(course_test::CourseWorld& w) {
+    engine::SceneObject* cam = w.runtime.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition(vec3(0, 7, 9));
+    cam->transform().lookAt(vec3(0, 2.5f, 20));
+    return cam->addComponent<engine::Camera>();
+}
+
 bool allSeeThrough(engine::SceneObject& racer) {
     for (engine::Renderer* r : racer.getComponentsInChildren<engine::Renderer>())
         for (const auto& m : r->sharedMaterials())
@@ -29,11 +38,8 @@ TEST(CameraRacerFade, ARacerBetweenTheCameraAndTheRunnerFadesAndComesBackWhenItM
     PlayerControl* local = w.racer("templates/Racer", vec3(0, 0, 20));
     PlayerControl* bot = w.racer("templates/Bot", vec3(0, 0, 17));
     PlayerControl* ahead = w.racer("templates/Bot", vec3(1, 0, 40));
-    engine::SceneObject* cam = w.runtime.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->transform().setPosition(vec3(0, 7, 9));
-    cam->transform().lookAt(vec3(0, 2.5f, 20));
-    auto* camera = cam->addComponent<engine::Camera>();
+    engine::Camera* camera = followCamera(w);
+    engine::SceneObject* cam = &camera->sceneObject();
     w.frames(1);
     const auto before = bot->getComponentInChildren<engine::Renderer>()->sharedMaterials();
     const std::vector<engine::SceneObject*> all = {&local->sceneObject(), &bot->sceneObject(),
@@ -104,11 +110,8 @@ TEST(CameraRacerFade, FadesExactlyTheRacersWhoseRenderersCoverTheRunner) {
     PlayerControl* local = w.racer("templates/Racer", vec3(0, 0, 20));
     std::vector<PlayerControl*> bots;
     for (int i = 0; i < 4; ++i) bots.push_back(w.racer("templates/Bot", vec3(-30 - 3 * i, 0, 17)));
-    engine::SceneObject* cam = w.runtime.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->transform().setPosition(vec3(0, 7, 9));
-    cam->transform().lookAt(vec3(0, 2.5f, 20));
-    auto* camera = cam->addComponent<engine::Camera>();
+    engine::Camera* camera = followCamera(w);
+    engine::SceneObject* cam = &camera->sceneObject();
     auto* fade = cam->addComponent<CameraRacerFade>();
     w.frames(1);
 
@@ -138,11 +141,8 @@ TEST(CameraRacerFade, RenderersJoiningOrLeavingARacerCountAndEachIsJudgedByItsOw
     engine::Screen::setSize(540, 960);
     PlayerControl* local = w.racer("templates/Racer", vec3(0, 0, 20));
     PlayerControl* bot = w.racer("templates/Bot", vec3(-12, 0, 14));
-    engine::SceneObject* cam = w.runtime.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->transform().setPosition(vec3(0, 7, 9));
-    cam->transform().lookAt(vec3(0, 2.5f, 20));
-    auto* camera = cam->addComponent<engine::Camera>();
+    engine::Camera* camera = followCamera(w);
+    engine::SceneObject* cam = &camera->sceneObject();
     auto* fade = cam->addComponent<CameraRacerFade>();
     w.frames(2);
     ASSERT_FALSE(fade->isFaded(bot->sceneObject())) << "far aside it covers nothing";
