@@ -19,8 +19,8 @@ class EndlessRun : public engine::Component {
 public:
     std::uint32_t seed = 0;
     float behindLimit = 80;
-    float chaseSpeed = 8;    // units a second at the start
-    float chaseGain = 0.1f;  // units a second, every second
+    float chaseSpeed = 8;     // units a second at the start
+    float chaseGain = 0.14f;  // units a second, every second
     engine::Ref<engine::ui::Text> distanceText;
     engine::Ref<engine::SceneObject> resultPanel;
     engine::Ref<engine::ui::Text> resultText;

@@ -1,5 +1,7 @@
 #include "game/course/builder/EndlessCourse.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,10 +31,15 @@ private:
     std::uint32_t state_;
 };
 
+// The course is at its hardest from this share of its segments on.
+constexpr double kRampShare = 0.6;
+const std::set<std::string> kHitting = {"sweeper", "pendulum", "pushWalls"};
+constexpr int kRunBeforeHitting = 30;
+
 const std::vector<std::string> kThemes = {"day",  "sunset", "dusk",  "candy", "mint",
                                           "lava", "frost",  "night", "desert"};
 
-// One segment at `hard` from 0 (the start) to 1 (the far end).
+// One segment at `hard` from 0 (the start) to 1 (the hardest).
 json segmentAt(Dice& dice, double hard) {
     const double side = dice.next() < 0.5 ? -2.5 : 2.5;
     // No guns: a gun goes on slowing every bot it hits, and the pack would never get away.
@@ -94,8 +101,14 @@ std::uint32_t EndlessCourse::dailySeed(int year, int month, int day) {
 json EndlessCourse::description(std::uint32_t seed) {
     Dice dice(seed);
     json segments = json::array({{{"type", "run"}, {"length", 20}}});
-    for (int i = 0; i < kSegments; ++i)
-        segments.push_back(segmentAt(dice, static_cast<double>(i) / kSegments));
+    for (int i = 0; i < kSegments; ++i) {
+        json s = segmentAt(dice, std::min(1.0, static_cast<double>(i) / (kSegments * kRampShare)));
+        // A racer landing from a leap or leaving a booster's line needs a moment to read a piece that
+        // hits: one straight after the other was met blind.
+        if (kHitting.count(s["type"].get<std::string>()) && segments.back()["type"] != "run")
+            segments.push_back({{"type", "run"}, {"length", kRunBeforeHitting}});
+        segments.push_back(std::move(s));
+    }
     json d = {{"level", 1 + static_cast<int>(seed % 997)},
               {"maxLevel", 1},
               {"bots", 5},

@@ -41,19 +41,36 @@ TEST(EndlessCourse, OneSeedOneCourseThatBuildsAndGrowsHarder) {
     std::string error;
     ASSERT_TRUE(course::CourseBuilder::build(a, scene, error)) << error;
     EXPECT_EQ(scene["name"], "Endless");
-    // Moving pieces only once the course is under way, and more of them in the second half.
+    // Moving pieces only once the course is under way (it is at its hardest from 60 % on), and more of
+    // them in the last quarter than in the first.
     const json& segments = a["segments"];
     ASSERT_GE(segments.size(), static_cast<size_t>(EndlessCourse::kSegments));
-    int firstHalf = 0, secondHalf = 0;
+    int firstQuarter = 0, lastQuarter = 0;
     for (size_t i = 0; i < segments.size(); ++i) {
         const bool moving = kMoving.count(segments[i]["type"].get<std::string>()) > 0;
-        if (i < segments.size() / 10) {
+        if (i < segments.size() / 12) {
             EXPECT_FALSE(moving) << "segment " << i;
         }
-        (i < segments.size() / 2 ? firstHalf : secondHalf) += moving;
+        if (i < segments.size() / 4) firstQuarter += moving;
+        if (i >= segments.size() * 3 / 4) lastQuarter += moving;
         EXPECT_NE(segments[i]["type"], "gunPickup");
     }
-    EXPECT_GT(secondHalf, firstHalf);
+    EXPECT_GT(lastQuarter, firstQuarter);
+}
+
+TEST(EndlessCourse, APieceThatHitsComesAfterPlainTrack) {
+    for (std::uint32_t seed : {1u, 3u, 20261225u}) {
+        const json course = EndlessCourse::description(seed);
+        const json& segments = course["segments"];
+        int hitting = 0;
+        for (size_t i = 1; i < segments.size(); ++i) {
+            const std::string type = segments[i]["type"];
+            if (type != "sweeper" && type != "pendulum" && type != "pushWalls") continue;
+            ++hitting;
+            EXPECT_EQ(segments[i - 1]["type"], "run") << "seed " << seed << ", segment " << i;
+        }
+        EXPECT_GT(hitting, 0) << "seed " << seed;
+    }
 }
 
 TEST(EndlessCourse, TheDailySeedIsTheDate) {
