@@ -6,33 +6,14 @@
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "game/racer/PlayerControl.h"
+#include "game/racer/TrackProbe.h"
 
 namespace {
-// The track is on the default layer; racers, glass and barriers are not.
-constexpr int kTrackLayers = 1;
-constexpr float kProbeLift = 1;
-constexpr float kProbeDepth = 60;
 // A racer drifting up by a hair looks for no track.
 constexpr float kLookAbove = 1;
-
-// The height of the highest surface below `at` that stands still or moves as the course moves it: no
-// racer's part (a gun or a crown may be on the track's layer), no bullet, no loose piece. None over a
-// hole.
-std::optional<float> trackUnder(engine::vec3 at) {
-    std::optional<float> top;
-    for (const engine::RaycastHit& hit :
-         engine::Physics::raycastAll(at + engine::vec3(0, kProbeLift, 0), engine::vec3(0, -1, 0), kProbeDepth,
-                                     kTrackLayers, engine::QueryTriggerInteraction::Ignore)) {
-        if (!hit.collider || hit.collider->getComponentInParent<PlayerControl>()) continue;
-        if (hit.rigidBody && !hit.rigidBody->isKinematic()) continue;
-        if (!top || hit.point.y > *top) top = hit.point.y;
-    }
-    return top;
-}
 }  // namespace
 
 void RacerRiseLimit::describe(engine::Fields& f) {
@@ -60,9 +41,9 @@ void RacerRiseLimit::onFixedUpdate() {
     const engine::vec3 at = transform().position();
     float base = racer->revivePos->transform().position().y;
     if (v.y > kLookAbove) {
-        const std::optional<float> under = trackUnder(at);
+        const std::optional<float> under = trackHeightUnder(at);
         if (under) lastTrack_ = under;
-        const std::optional<float> underPeak = trackUnder(at + engine::vec3(v.x, 0, v.z) * (v.y / g));
+        const std::optional<float> underPeak = trackHeightUnder(at + engine::vec3(v.x, 0, v.z) * (v.y / g));
         for (const std::optional<float>& track : {under, underPeak})
             if (track) base = std::min(base, *track);
         // Over a hole (a wall run across one, say): the track it last had under it.
