@@ -12,7 +12,7 @@ class PlayerControl;
 // one far beyond any move's: falling onto a climb wall's front edge at a high speed factor threw a
 // racer some twenty units up. Two rules:
 // - a physics step's contacts may leave the racer no more than `maxThrow` of upward speed (or what it
-//   already had): enough to ride over an edge, not to be thrown off it;
+//   already had): above a climb's own speed and enough to ride over an edge, not to be thrown off it;
 // - before every physics step the upward speed is cut to what would carry the racer no more than
 //   `maxRise` above the lowest of the place it last left the ground (its revive point), the track under
 //   it and the track under where it would peak (over a hole, the track it last had under it). So a racer
@@ -22,7 +22,7 @@ class PlayerControl;
 class RacerRiseLimit : public engine::Component {
 public:
     float maxRise = 13;
-    float maxThrow = 8;
+    float maxThrow = 10;
 
     // How often the upward speed was cut before a step, and how often a contact's throw was.
     int cuts() const { return cuts_; }

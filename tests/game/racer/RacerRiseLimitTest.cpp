@@ -102,9 +102,9 @@ struct EdgeHit {
 TEST(RacerRiseLimit, AContactOnAnEdgeThrowsNoHigherThanARideOverIt) {
     constexpr float kTop = 4;
     const EdgeHit cases[] = {
-        {"a fast fall onto the front edge", {0, 4.2f, 6.4f}, {0, -8, 33}, 0, 8.05f, 7.5f, true},
-        {"the same fall lower on the face", {0, 4.0f, 6.2f}, {0, -8, 33}, 0, 8.05f, 7.5f, true},
-        {"a slow drop onto the front edge", {0, 4.2f, 7}, {0, -2, 10}, 0, 8.05f, -3, false},
+        {"a fast fall onto the front edge", {0, 4.2f, 6.4f}, {0, -8, 33}, 0, 10.05f, 9.5f, true},
+        {"the same fall lower on the face", {0, 4.0f, 6.2f}, {0, -8, 33}, 0, 10.05f, 9.5f, true},
+        {"a slow drop onto the front edge", {0, 4.2f, 7}, {0, -2, 10}, 0, 10.05f, -3, false},
         {"a landing on the top", {0, 5, 10}, {0, -8, 0}, 0, 0.5f, -9, false},
         {"a jump pad's throw off the floor", {0, 0, 0}, {0, 0, 10}, 3, 12.1f, 11.5f, false},
     };
