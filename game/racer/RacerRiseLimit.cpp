@@ -14,6 +14,7 @@
 namespace {
 // A racer drifting up by a hair looks for no track.
 constexpr float kLookAbove = 1;
+const char* const kAfterSteps = "afterSteps";
 }  // namespace
 
 void RacerRiseLimit::describe(engine::Fields& f) {
@@ -22,9 +23,14 @@ void RacerRiseLimit::describe(engine::Fields& f) {
     f.property("throwsCut", [this] { return engine::json(throwsCut_); });
 }
 
+// Each time it is switched on: deactivating the racer ends the routine, switching this off does not.
+void RacerRiseLimit::onEnable() {
+    stopRoutine(kAfterSteps);
+    startRoutine(kAfterSteps, afterStepsCo());
+}
+
 void RacerRiseLimit::onStart() {
     control_ = getComponent<PlayerControl>();
-    startRoutine(afterStepsCo());
 }
 
 void RacerRiseLimit::onFixedUpdate() {

@@ -29,6 +29,7 @@ public:
     int throwsCut() const { return throwsCut_; }
 
     void describe(engine::Fields& f) override;
+    void onEnable() override;
     void onStart() override;
     void onFixedUpdate() override;
 
