@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "game/racer/CameraPlayerTransparent.h"
 #include "game/racer/PlayerControl.h"
@@ -21,13 +22,16 @@ double rounded(double v) {
     return std::round(v * 1000.0) / 1000.0;
 }
 
-// Height of the feet over the nearest solid surface below that is not a racer; false over nothing.
+// Height of the feet over the nearest surface below that is neither a racer nor loose; false over
+// nothing.
 bool heightOverTrack(engine::SceneObject& racer, float& height) {
     const engine::vec3 from = racer.transform().position() + engine::vec3(0, kProbeLift, 0);
     float best = -1;
     for (const engine::RaycastHit& hit :
          engine::Physics::raycastAll(from, engine::vec3(0, -1, 0), kProbeDepth, kTrackLayers)) {
         if (!hit.collider || hit.collider->getComponentInParent<PlayerControl>()) continue;
+        // A bullet or a loose piece passing below is not the track.
+        if (hit.rigidBody && !hit.rigidBody->isKinematic()) continue;
         if (best < 0 || hit.distance < best) best = hit.distance;
     }
     if (best < 0) return false;

@@ -157,6 +157,9 @@ public:
     void Revive();
 
     PlayerSpeedAdjust* speedComponent() const { return speedAdjust.get(); }
+    // The upward impulse that Jump and JumpOver have given so far, to tell a move's lift from a
+    // contact's.
+    float liftGiven() const { return liftGiven_; }
     bool rotatingTowardsFinish() const { return rotatingTowardFinish; }
 
     void describe(engine::Fields& f) override;
@@ -188,4 +191,5 @@ private:
     static float heldDrag();
     bool steeringHeld = false;
     void turnSkinToVelocity();
+    float liftGiven_ = 0;
 };

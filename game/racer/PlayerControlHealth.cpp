@@ -14,6 +14,7 @@
 #include "game/racer/PlayerControl.h"
 #include "game/racer/RaceSession.h"
 #include "game/racer/RaycastObservor.h"
+#include "game/racer/TrackProbe.h"
 
 namespace {
 
@@ -118,7 +119,12 @@ engine::Routine PlayerControl::reviveCo() {
         revivingTimeOnsamPlace = 0;
     }
     jumping = false;
-    transform().setPosition(point.position() + kReviveOffset);
+    // Never higher over the track below than over the revive point: a racer that took off from a climb
+    // wall's top hangs over the lower track behind the wall, not a wall's height above the rest.
+    engine::vec3 hang = point.position() + kReviveOffset;
+    if (std::optional<float> track = trackHeightUnder(hang); track && *track < point.position().y)
+        hang.y = *track + kReviveOffset.y;
+    transform().setPosition(hang);
     if (rb) rb->setConstraints(engine::RigidBodyConstraints::FreezeAll);
     co_await engine::waitSeconds(1);
     jumping = true;

@@ -50,12 +50,20 @@ void PlayerControl::turnSkinToVelocity() {
 void PlayerControl::Jump(float strenghtModify) {
     PlaySound(jumpClip);
     if (anim) anim->setBool("Jump", true);
-    if (rb) rb->addForce(transform().up() * (jumpForce * strenghtModify), engine::ForceMode::Impulse);
+    if (rb) {
+        const engine::vec3 impulse = transform().up() * (jumpForce * strenghtModify);
+        rb->addForce(impulse, engine::ForceMode::Impulse);
+        liftGiven_ += impulse.y;
+    }
     if (fallVfx) fallVfx->play();
 }
 
 void PlayerControl::JumpOver() {
-    if (rb) rb->addForce(transform().up() * jumpOverForce, engine::ForceMode::Impulse);
+    if (rb) {
+        const engine::vec3 impulse = transform().up() * jumpOverForce;
+        rb->addForce(impulse, engine::ForceMode::Impulse);
+        liftGiven_ += impulse.y;
+    }
     if (fallVfx) fallVfx->play();
 }
 
@@ -66,7 +74,9 @@ void PlayerControl::JumpCollider(int minimise) {
     capsule->setCenter(minimise == -1 ? kTuckedCenter : kCapsuleCenter);
 }
 
-void PlayerControl::resetJumpBool() { jumping = false; }
+void PlayerControl::resetJumpBool() {
+    jumping = false;
+}
 
 void PlayerControl::stopSliding(bool isLeft) {
     startRoutine(slidingReleaseCo(isLeft ? raySlidRight : raySlidLeft));
@@ -79,7 +89,9 @@ engine::Routine PlayerControl::slidingReleaseCo(engine::Ref<RaycastObservor> sen
     if (sensor) sensor->isActive = true;
 }
 
-void PlayerControl::TriggerCollider() { startRoutine(stuckCo()); }
+void PlayerControl::TriggerCollider() {
+    startRoutine(stuckCo());
+}
 
 engine::Routine PlayerControl::stuckCo() {
     isStuck = true;

@@ -352,3 +352,29 @@ TEST(PlayerControlHealth, PushWithoutAFinishPlatformIsAContentFault) {
     EXPECT_TRUE(engine::Log::contains(
         "PlayerControl on 'Racer': pushed without a finish platform in the level; the level does not end"));
 }
+
+// A racer that took off from a raised block's top (a climb wall's) and fell hangs no higher over the
+// track behind the block than a racer that took off from the track: 10, not 10 over the block.
+TEST(PlayerControlHealth, ARevivedRacerHangsNoHigherOverTheTrackBehindThanOverItsTakeOff) {
+    struct Case {
+        const char* name;
+        vec3 takeOff;
+        float hangY;
+    };
+    const Case cases[] = {
+        {"from the track", {0, 0, 50}, 10},
+        {"from a block's top", {0, 4, 60}, 10},
+        {"from a block's top with a hole behind it", {0, 4, 100}, 14},
+    };
+    for (const Case& c : cases) {
+        RunnerWorld w;
+        w.box("Floor", {0, -0.5f, 40}, {7.4f, 1, 60});  // the track from z 10 to 70
+        w.box("Block", {0, 2, 60}, {7.4f, 4, 4});
+        w.box("Far Block", {0, 2, 100}, {7.4f, 4, 4});
+        PlayerControl* racer = w.spawnRulesOnly({3, 40, 60}, false);
+        racer->CreateRevivePos();
+        racer->revivePos->transform().setPosition(c.takeOff);
+        racer->Revive();
+        expectNear(racer->transform().position(), c.takeOff + vec3(0, c.hangY - c.takeOff.y, -25), c.name);
+    }
+}
