@@ -66,14 +66,25 @@ mat4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(glm::radians(fov), std::max(1e-4f, aspect), safeNear(), safeFar());
 }
 
-vec3 Camera::worldToViewportPoint(const vec3& world) const {
-    const ViewCache& c = viewCache();
-    vec4 eye = c.view * vec4(world, 1);
-    vec4 clip = c.projection * eye;
+namespace {
+inline vec3 toViewport(const mat4& view, const mat4& projection, const vec3& world) {
+    vec4 eye = view * vec4(world, 1);
+    vec4 clip = projection * eye;
     float depth = -eye.z;
     if (std::abs(clip.w) < 1e-9f) return vec3(0.5f, 0.5f, depth);
     vec3 ndc = vec3(clip) / clip.w;
     return vec3(ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, depth);
+}
+}  // namespace
+
+vec3 Camera::worldToViewportPoint(const vec3& world) const {
+    const ViewCache& c = viewCache();
+    return toViewport(c.view, c.projection, world);
+}
+
+void Camera::worldToViewportPoints(const vec3* world, vec3* out, size_t count) const {
+    const ViewCache& c = viewCache();
+    for (size_t i = 0; i < count; ++i) out[i] = toViewport(c.view, c.projection, world[i]);
 }
 
 vec3 Camera::worldToScreenPoint(const vec3& world) const {

@@ -48,6 +48,8 @@ public:
     vec3 worldToScreenPoint(const vec3& world) const;
     // (0, 0) bottom-left to (1, 1) top-right, z as above.
     vec3 worldToViewportPoint(const vec3& world) const;
+    // worldToViewportPoint of `count` points, the same numbers, with the pose and lens looked up once.
+    void worldToViewportPoints(const vec3* world, vec3* out, size_t count) const;
     // The world point at screen pixel (x, y) and distance z in front of the camera.
     vec3 screenToWorldPoint(const vec3& screen) const;
     // A ray from the camera through a screen pixel: origin on the near plane, unit direction.
