@@ -116,6 +116,7 @@ private:
         BodyEntry* body;
         ColliderEntry* collider;
     };
+    void unwatch(int& watch);
     std::vector<Watch> watches_;
     std::vector<WatchOwner> watchOwners_;
     std::vector<uint32_t> moved_;
