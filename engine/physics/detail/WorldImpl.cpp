@@ -580,6 +580,7 @@ void WorldImpl::pushMoves() {
     const unsigned long long moves = runtime_.transformMoves();
     if (moves == seenMoves_) return;
     seenMoves_ = moves;
+    ++moveSweeps_;
     moved_.clear();
     for (uint32_t i = 0; i < watches_.size(); ++i) {
         const Watch& w = watches_[i];
