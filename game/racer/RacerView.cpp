@@ -28,16 +28,11 @@ bool drawsOpaque(const engine::Renderer& r) {
     return std::any_of(mats.begin(), mats.end(), [](const auto& m) { return !m || !m->transparent(); });
 }
 
-engine::vec3 cornerOf(const engine::vec3& lo, const engine::vec3& hi, int corner) {
-    return {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
-}
-
-// The corners of [lo, hi] in viewport units, in cornerOf's order.
+// The corners of [lo, hi] in viewport units.
 std::array<engine::vec3, 8> projectCorners(const engine::Camera& camera, const engine::vec3& lo,
                                            const engine::vec3& hi) {
     std::array<engine::vec3, 8> corners;
-    for (int corner = 0; corner < 8; ++corner) corners[corner] = cornerOf(lo, hi, corner);
-    camera.worldToViewportPoints(corners.data(), corners.data(), corners.size());
+    camera.boxToViewport(lo, hi, corners.data());
     return corners;
 }
 
