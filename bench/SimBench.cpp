@@ -5,7 +5,7 @@
 // behind the start line), the local one on the autopilot, from the race start on. The ratio to the
 // floor should hold from 1 to 64 racers: the engine's own cost grows with the racers, not faster. The race is
 // restarted, untimed, every 1500 frames so the racers keep running. Counters: the physics steps and
-// ray queries the engine ran per frame.
+// ray queries the engine ran per frame, and its sweeps through the watched transforms for moves.
 // BM_SimFrameBulletFloor/N: exactly the Bullet work of the same frames. Each iteration runs one engine
 // frame untimed, keeping every ray the engine sent to Bullet in that frame; then, timed, it casts those
 // rays again through Bullet's rayTest (nearest-hit callbacks for the sensors and the fight's row ray,
@@ -123,15 +123,19 @@ struct SimLevel {
 
 void BM_SimFrame(benchmark::State& state) {
     SimLevel level(static_cast<int>(state.range(0)));
-    const long long raysBefore = level.physics().rayQueryCount(), stepsBefore = level.physics().stepCount();
-    long long frames = 0, untimedRays = 0, untimedSteps = 0;
+    auto sweeps = [&] { return level.physics().impl().moveSweepCount(); };
+    const long long raysBefore = level.physics().rayQueryCount(), stepsBefore = level.physics().stepCount(),
+                    sweepsBefore = sweeps();
+    long long frames = 0, untimedRays = 0, untimedSteps = 0, untimedSweeps = 0;
     for (auto _ : state) {
         if (!level.frame()) {
             state.PauseTiming();
-            const long long rays = level.physics().rayQueryCount(), steps = level.physics().stepCount();
+            const long long rays = level.physics().rayQueryCount(), steps = level.physics().stepCount(),
+                            swept = sweeps();
             level.restart();
             untimedRays += level.physics().rayQueryCount() - rays;
             untimedSteps += level.physics().stepCount() - steps;
+            untimedSweeps += sweeps() - swept;
             state.ResumeTiming();
         }
         ++frames;
@@ -141,6 +145,7 @@ void BM_SimFrame(benchmark::State& state) {
         static_cast<double>(level.physics().stepCount() - stepsBefore - untimedSteps) / n;
     state.counters["rays/frame"] =
         static_cast<double>(level.physics().rayQueryCount() - raysBefore - untimedRays) / n;
+    state.counters["move sweeps/frame"] = static_cast<double>(sweeps() - sweepsBefore - untimedSweeps) / n;
 }
 BENCHMARK(BM_SimFrame)->Arg(1)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 

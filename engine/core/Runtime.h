@@ -101,8 +101,9 @@ public:
     /// mid-frame gets its creation and enable calls at once, inside the creating call.
     void frame(float unscaledDelta);
 
-    // Grow with every transform move and every layer change of this runtime's objects: a system
-    // that saw the same count last time knows nothing changed.
+    // Grow with every move of a transform whose moves are followed at or below it
+    // (Transform::followMoves) and every layer change of this runtime's objects: a system that saw the
+    // same count last time knows nothing it follows changed.
     unsigned long long transformMoves() const { return transformMoves_; }
     void noteTransformMove() { ++transformMoves_; }
     unsigned long long layerChanges() const { return layerChanges_; }

@@ -16,8 +16,12 @@ const std::string& Transform::name() const {
 
 void Transform::markDirty() {
     ++version_;
-    owner_.runtime().noteTransformMove();
+    if (followedBelow_ > 0) owner_.runtime().noteTransformMove();
     if (!dirty_) markSubtreeDirty();
+}
+
+void Transform::countFollowers(int delta) const {
+    for (const Transform* t = this; t; t = t->parent_) t->followedBelow_ += delta;
 }
 
 void Transform::noteHierarchyChange() {
@@ -191,6 +195,7 @@ bool Transform::isChildOf(const Transform* other) const {
 void Transform::detachFromParent() {
     if (!parent_) return;
     parent_->noteHierarchyChange();
+    if (followedBelow_) parent_->countFollowers(-followedBelow_);
     auto& list = parent_->children_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     parent_ = nullptr;
@@ -209,6 +214,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent_ = parent;
         parent->children_.push_back(this);
         parent->noteHierarchyChange();
+        if (followedBelow_) parent->countFollowers(followedBelow_);
     }
     owner_.onParentChanged(wasActive);
     if (worldPositionStays) {

@@ -85,13 +85,21 @@ public:
     // walking it every frame. Activation changes do not count.
     unsigned long long hierarchyVersion() const { return hierarchyVersion_; }
 
+    // A system that follows this transform's moves (physics: bodies and colliders) says so, and says
+    // when it stops, one call for one; Runtime::transformMoves counts only the moves of a transform
+    // with a followed one at or below it, so a bone swinging in a racer's arm costs physics nothing.
+    void followMoves() const { countFollowers(+1); }
+    void unfollowMoves() const { countFollowers(-1); }
+    bool movesFollowed() const { return followedBelow_ > 0; }
+
 private:
     friend class Runtime;
     friend class SceneObject;
     void markDirty();
     void markSubtreeDirty();
     void detachFromParent();
-    void noteHierarchyChange();  // this transform and every parent up to the root
+    void noteHierarchyChange();            // this transform and every parent up to the root
+    void countFollowers(int delta) const;  // this transform and every parent up to the root
 
     SceneObject& owner_;
     vec3 localPosition_{0};
@@ -107,6 +115,7 @@ private:
     mutable bool dirty_ = true;
     unsigned long long version_ = 0;  // own changes only; see version()
     unsigned long long hierarchyVersion_ = 0;
+    mutable int followedBelow_ = 0;  // followMoves calls at or below, less unfollowMoves
 };
 
 }  // namespace engine

@@ -66,14 +66,35 @@ mat4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(glm::radians(fov), std::max(1e-4f, aspect), safeNear(), safeFar());
 }
 
-vec3 Camera::worldToViewportPoint(const vec3& world) const {
-    const ViewCache& c = viewCache();
-    vec4 eye = c.view * vec4(world, 1);
-    vec4 clip = c.projection * eye;
+namespace {
+inline vec3 eyeToViewport(const mat4& projection, const vec4& eye) {
+    vec4 clip = projection * eye;
     float depth = -eye.z;
     if (std::abs(clip.w) < 1e-9f) return vec3(0.5f, 0.5f, depth);
     vec3 ndc = vec3(clip) / clip.w;
     return vec3(ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, depth);
+}
+
+inline vec3 toViewport(const mat4& view, const mat4& projection, const vec3& world) {
+    return eyeToViewport(projection, view * vec4(world, 1));
+}
+}  // namespace
+
+vec3 Camera::worldToViewportPoint(const vec3& world) const {
+    const ViewCache& c = viewCache();
+    return toViewport(c.view, c.projection, world);
+}
+
+// A matrix times (x, y, z, 1) is summed as (m0 x + m1 y) + (m2 z + m3) (glm's order, m3 times 1
+// being m3): kept here term for term, so each corner gets the very numbers of its own product.
+void Camera::boxToViewport(const vec3& lo, const vec3& hi, vec3 out[8]) const {
+    const ViewCache& c = viewCache();
+    const mat4& v = c.view;
+    const vec4 x[2] = {v[0] * lo.x, v[0] * hi.x};
+    const vec4 y[2] = {v[1] * lo.y, v[1] * hi.y};
+    const vec4 zw[2] = {v[2] * lo.z + v[3], v[2] * hi.z + v[3]};
+    for (int i = 0; i < 8; ++i)
+        out[i] = eyeToViewport(c.projection, (x[i & 1] + y[(i >> 1) & 1]) + zw[(i >> 2) & 1]);
 }
 
 vec3 Camera::worldToScreenPoint(const vec3& world) const {

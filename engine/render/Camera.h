@@ -48,6 +48,9 @@ public:
     vec3 worldToScreenPoint(const vec3& world) const;
     // (0, 0) bottom-left to (1, 1) top-right, z as above.
     vec3 worldToViewportPoint(const vec3& world) const;
+    // worldToViewportPoint of the eight corners of the box [lo, hi], bit for bit: corner i takes hi.x
+    // when bit 0 of i is set, hi.y for bit 1, hi.z for bit 2. The corners share their view products.
+    void boxToViewport(const vec3& lo, const vec3& hi, vec3 out[8]) const;
     // The world point at screen pixel (x, y) and distance z in front of the camera.
     vec3 screenToWorldPoint(const vec3& screen) const;
     // A ray from the camera through a screen pixel: origin on the near plane, unit direction.

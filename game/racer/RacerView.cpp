@@ -1,6 +1,7 @@
 #include "game/racer/RacerView.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "engine/core/Runtime.h"
@@ -27,15 +28,18 @@ bool drawsOpaque(const engine::Renderer& r) {
     return std::any_of(mats.begin(), mats.end(), [](const auto& m) { return !m || !m->transparent(); });
 }
 
-engine::vec3 cornerOf(const engine::vec3& lo, const engine::vec3& hi, int corner) {
-    return {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+// The corners of [lo, hi] in viewport units.
+std::array<engine::vec3, 8> projectCorners(const engine::Camera& camera, const engine::vec3& lo,
+                                           const engine::vec3& hi) {
+    std::array<engine::vec3, 8> corners;
+    camera.boxToViewport(lo, hi, corners.data());
+    return corners;
 }
 
 // Grows `box` by the corners of [lo, hi] in front of the camera.
 void addCorners(const engine::Camera& camera, const engine::vec3& lo, const engine::vec3& hi,
                 ScreenBox& box) {
-    for (int corner = 0; corner < 8; ++corner) {
-        const engine::vec3 v = camera.worldToViewportPoint(cornerOf(lo, hi, corner));
+    for (const engine::vec3& v : projectCorners(camera, lo, hi)) {
         if (v.z <= camera.nearClipPlane()) continue;
         const engine::vec2 xy(v.x, v.y);
         if (!box.valid) {
@@ -94,8 +98,7 @@ bool covers(const engine::Camera& camera, const std::vector<engine::Renderer*>& 
     if (boxes.empty()) return false;
     float nearest = std::numeric_limits<float>::max(), farthest = -nearest;
     engine::vec2 screenLo(nearest), screenHi(farthest);
-    for (int corner = 0; corner < 8; ++corner) {
-        const engine::vec3 v = camera.worldToViewportPoint(cornerOf(lo, hi, corner));
+    for (const engine::vec3& v : projectCorners(camera, lo, hi)) {
         nearest = std::min(nearest, v.z);
         farthest = std::max(farthest, v.z);
         screenLo = glm::min(screenLo, engine::vec2(v.x, v.y));

@@ -98,8 +98,7 @@ ColliderEntry* WorldImpl::addCollider(Collider& c) {
 }
 
 void WorldImpl::removeCollider(ColliderEntry& e) {
-    if (e.watch >= 0) watches_[static_cast<size_t>(e.watch)].transform = nullptr;
-    e.watch = -1;
+    unwatch(e.watch);
     e.dead = true;
     e.collider = nullptr;
     haveDead_ = structureDirty_ = true;
@@ -140,8 +139,7 @@ void WorldImpl::removeBody(BodyEntry& e) {
         e.body->velocity_ = fromBt(e.rb->getLinearVelocity());
         e.body->angularVelocity_ = fromBt(e.rb->getAngularVelocity());
     }
-    if (e.watch >= 0) watches_[static_cast<size_t>(e.watch)].transform = nullptr;
-    e.watch = -1;
+    unwatch(e.watch);
     e.dead = true;
     e.body = nullptr;
     haveDead_ = structureDirty_ = true;
@@ -345,23 +343,40 @@ void WorldImpl::rebuild() {
     rebuildWatches();
 }
 
+// A watched transform is alive: its entry's removal (before its object goes) takes it off the list.
+void WorldImpl::unwatch(int& watch) {
+    if (watch < 0) return;
+    Watch& w = watches_[static_cast<size_t>(watch)];
+    if (w.transform) w.transform->unfollowMoves();
+    w.transform = nullptr;
+    watch = -1;
+}
+
 void WorldImpl::rebuildWatches() {
+    // Followed first, then unfollowed: a transform on both lists never drops to nothing in between.
+    std::vector<Watch> old = std::move(watches_);
     watches_.clear();
     watchOwners_.clear();
+    auto watch = [this](const Transform* t, unsigned long long seen) {
+        t->followMoves();
+        watches_.push_back({t, seen});
+    };
     for (auto& b : bodies_) {
         b->watch = -1;
         if (b->dead || !b->inWorld) continue;
         b->watch = static_cast<int>(watches_.size());
-        watches_.push_back({b->transform, b->seenVersion});
+        watch(b->transform, b->seenVersion);
         watchOwners_.push_back({b.get(), nullptr});
     }
     for (auto& c : colliders_) {
         c->watch = -1;
         if (c->dead || c->placement == Placement::None) continue;
         c->watch = static_cast<int>(watches_.size());
-        watches_.push_back({c->transform, c->seenVersion});
+        watch(c->transform, c->seenVersion);
         watchOwners_.push_back({nullptr, c.get()});
     }
+    for (const Watch& w : old)
+        if (w.transform) w.transform->unfollowMoves();
     seenMoves_ = ~0ull;
 }
 
@@ -565,6 +580,7 @@ void WorldImpl::pushMoves() {
     const unsigned long long moves = runtime_.transformMoves();
     if (moves == seenMoves_) return;
     seenMoves_ = moves;
+    ++moveSweeps_;
     moved_.clear();
     for (uint32_t i = 0; i < watches_.size(); ++i) {
         const Watch& w = watches_[i];

@@ -64,6 +64,8 @@ public:
     size_t bodyCount() const;
     size_t colliderCount() const;
     long long stepCount() const { return steps_; }
+    // Looks through every watched transform for moves (benchmarks count them per frame).
+    long long moveSweepCount() const { return moveSweeps_; }
     bool dispatching() const { return events_.dispatching(); }
 
 private:
@@ -116,6 +118,7 @@ private:
         BodyEntry* body;
         ColliderEntry* collider;
     };
+    void unwatch(int& watch);
     std::vector<Watch> watches_;
     std::vector<WatchOwner> watchOwners_;
     std::vector<uint32_t> moved_;
@@ -128,6 +131,7 @@ private:
     bool haveDead_ = false;
     vec3 gravity_{0, -9.81f, 0};
     long long steps_ = 0;
+    long long moveSweeps_ = 0;
 };
 
 }  // namespace engine::detail

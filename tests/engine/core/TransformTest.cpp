@@ -78,6 +78,7 @@ TEST(Transform, AncestorMovesWhileDirtyStillReachDescendants) {
     SceneObject* a = rt.createObject("A");
     SceneObject* b = rt.createObject("B", &a->transform());
     SceneObject* c = rt.createObject("C", &b->transform());
+    c->transform().followMoves();
     c->transform().setLocalPosition({0, 0, 1});
     expectNear(c->transform().position(), {0, 0, 1});
     unsigned long long seen = c->transform().version();
@@ -96,6 +97,37 @@ TEST(Transform, AncestorMovesWhileDirtyStillReachDescendants) {
     c->transform().setParent(nullptr);
     EXPECT_GT(c->transform().version(), seen);
     expectNear(c->transform().position(), {1, 7, 1});
+}
+
+// Only moves of a followed transform or of one above it count in the runtime's moves; the count of
+// followers travels with a subtree that changes parent, and stops with the last unfollow.
+TEST(Transform, OnlyMovesAboveAFollowedTransformCount) {
+    Runtime rt{RuntimeOptions{"/nonexistent", 1}};
+    SceneObject* root = rt.createObject("Root");
+    SceneObject* body = rt.createObject("Body", &root->transform());
+    SceneObject* arm = rt.createObject("Arm", &body->transform());
+    SceneObject* other = rt.createObject("Other");
+    body->transform().followMoves();
+    struct Move {
+        const char* what;
+        SceneObject* moved;
+        bool counts;
+    };
+    auto check = [&](const std::vector<Move>& moves) {
+        for (const Move& m : moves) {
+            const unsigned long long before = rt.transformMoves();
+            m.moved->transform().setLocalPosition(m.moved->transform().localPosition() + vec3(1, 0, 0));
+            EXPECT_EQ(rt.transformMoves() > before, m.counts) << m.what;
+        }
+    };
+    check({{"the followed one", body, true},
+           {"its parent", root, true},
+           {"below it", arm, false},
+           {"elsewhere", other, false}});
+    body->transform().setParent(&other->transform());
+    check({{"its new parent", other, true}, {"its old parent", root, false}, {"itself", body, true}});
+    body->transform().unfollowMoves();
+    check({{"no longer followed", body, false}, {"nor its parent", other, false}});
 }
 
 namespace {

@@ -127,3 +127,38 @@ TEST(Camera, ScreenPointsFollowThePoseTheLensAndTheScreen) {
     }
     Screen::setSize(width, height);
 }
+
+// The eight corners of a box come out bit for bit as the points one at a time do, whatever the pose
+// and lens: boxes in front of, around and behind the camera, flat and inside out.
+TEST(Camera, BoxCornersAreTheSameNumbersAsTheirPoints) {
+    Runtime rt;
+    SceneObject* o = rt.createObject("Cam");
+    auto* cam = o->addComponent<Camera>();
+    struct Case {
+        vec3 position, euler;
+        float fieldOfView;
+        vec3 lo, hi;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 0}, {0, 0, 0}, 60, {-1, -1, 5}, {1, 1, 7}},
+        {{0.3f, 7.1f, -9.7f}, {23, -4, 0}, 55, {-2.5f, 0, 3.3f}, {-1.1f, 4.6f, 4.1f}},
+        {{12, 5, 480}, {31, 177, 2}, 70, {10.7f, -0.2f, 470.05f}, {13.9f, 4.4f, 483.3f}},
+        {{0, 0, 0}, {0, 90, 0}, 40, {-3, -3, -3}, {3, 3, 3}},
+        {{1, 2, 3}, {-10, 45, 0}, 60, {-1, 0, -20}, {1, 0, -18}},
+        {{0, 0, 0}, {0, 0, 0}, 60, {1, 1, 9}, {-1, -1, 8}},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& k = cases[n];
+        o->transform().setPosition(k.position);
+        o->transform().setEulerAngles(k.euler);
+        cam->setFieldOfView(k.fieldOfView);
+        vec3 corners[8];
+        cam->boxToViewport(k.lo, k.hi, corners);
+        for (int i = 0; i < 8; ++i) {
+            const vec3 world(i & 1 ? k.hi.x : k.lo.x, i & 2 ? k.hi.y : k.lo.y, i & 4 ? k.hi.z : k.lo.z);
+            const vec3 one = cam->worldToViewportPoint(world);
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ(corners[i][a], one[a]) << "case " << n << " corner " << i << " axis " << a;
+        }
+    }
+}
