@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderWorld.h"
@@ -55,10 +56,12 @@ void UiSystem::registerCanvas(Canvas& canvas) {
     for (const auto& r : canvases_)
         if (r.get() == &canvas) return;
     canvases_.emplace_back(&canvas);
+    layoutDirty_ = true;
 }
 
 void UiSystem::unregisterCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&canvas](const Ref<Canvas>& r) { return !r || r.get() == &canvas; });
+    layoutDirty_ = true;
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {
@@ -82,12 +85,57 @@ std::vector<Canvas*> UiSystem::canvases() const {
     return out;
 }
 
+void UiSystem::markLayoutDirty(const Runtime& runtime) {
+    if (auto* ui = runtime.findSystem<UiSystem>()) ui->markLayoutDirty();
+}
+
+bool UiSystem::layoutPending() const {
+    if (layoutDirty_ || runtime_.structureChanges() != laidOutStructure_ ||
+        Screen::width() != laidOutWidth_ || Screen::height() != laidOutHeight_)
+        return true;
+    // A grid puts back a child its Transform moved; nothing else in a pass undoes a direct move.
+    for (const auto& r : grids_)
+        if (GridLayout* g = r.get(); g && g->isActiveAndEnabled())
+            for (const RectTransform* child : g->rectChildren())
+                if (child->movedSinceSync()) return true;
+    return false;
+}
+
 void UiSystem::updateLayout() {
+    if (layoutPending()) {
+        forceLayout();
+        return;
+    }
+    // Nothing in the trees changed; a root canvas moved by its Transform still goes back over the screen.
+    const std::vector<Ref<Canvas>> roots = canvases_;
+    for (const auto& r : roots)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) c->applyPlacement();
+}
+
+void UiSystem::forceLayout() {
     // Root canvases lay out their own trees only, so they need no drawing order here.
     const std::vector<Ref<Canvas>> roots = canvases_;
     for (const auto& r : roots)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
             layoutSubtree(c->transform(), nullptr);
+    // What the pass itself set (grid cells, canvas placement) is laid out already.
+    std::erase_if(grids_, [](const Ref<GridLayout>& g) { return !g; });
+    layoutDirty_ = false;
+    laidOutStructure_ = runtime_.structureChanges();
+    laidOutWidth_ = Screen::width();
+    laidOutHeight_ = Screen::height();
+}
+
+void UiSystem::registerGrid(GridLayout& grid) {
+    for (const auto& r : grids_)
+        if (r.get() == &grid) return;
+    grids_.emplace_back(&grid);
+    layoutDirty_ = true;
+}
+
+void UiSystem::unregisterGrid(GridLayout& grid) {
+    std::erase_if(grids_, [&grid](const Ref<GridLayout>& r) { return !r || r.get() == &grid; });
+    layoutDirty_ = true;
 }
 
 // Parents are placed before their children, so each child is placed against the rect its parent
