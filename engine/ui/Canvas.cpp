@@ -91,6 +91,13 @@ void Canvas::applyPlacement() {
     } else if (t.localPosition() != centre) {
         t.setLocalPosition(centre);
     }
+    placed_ = true;
+    placedVersion_ = t.version();
+}
+
+void Canvas::applyPlacementIfMoved() {
+    if (placed_ && transform().version() == placedVersion_) return;
+    applyPlacement();
 }
 
 void Canvas::forceUpdateCanvases() {

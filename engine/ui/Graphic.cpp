@@ -92,7 +92,7 @@ void Graphic::describe(Fields& f) {
 }
 
 void Graphic::markLayoutDirty() const {
-    UiSystem::markLayoutDirty(runtime());
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void Graphic::onCreate() {

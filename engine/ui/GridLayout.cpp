@@ -20,7 +20,7 @@ void GridLayout::setConstraintCount(int n) {
 }
 
 void GridLayout::markLayoutDirty() const {
-    UiSystem::markLayoutDirty(runtime());
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void GridLayout::layout() {

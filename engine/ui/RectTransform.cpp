@@ -80,7 +80,7 @@ bool RectTransform::movedSinceSync() const {
 }
 
 void RectTransform::markLayoutDirty() const {
-    UiSystem::markLayoutDirty(runtime());
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void RectTransform::syncTransform() {
@@ -254,20 +254,20 @@ void RectTransform::describe(Fields& f) {
 
 void RectTransform::onCreate() {
     syncTransform();
-    markLayoutDirty();
+    UiSystem::markLayoutDirty(runtime());
 }
 
 void RectTransform::onEnable() {
     syncTransform();
-    markLayoutDirty();
+    UiSystem::markLayoutDirty(runtime());
 }
 
 void RectTransform::onDisable() {
-    markLayoutDirty();
+    UiSystem::markLayoutDirty(runtime());
 }
 
 void RectTransform::onDestroy() {
-    markLayoutDirty();
+    UiSystem::markLayoutDirty(runtime());
 }
 
 }  // namespace engine::ui

@@ -9,7 +9,7 @@
 namespace engine::ui {
 
 void Selectable::setInteractable(bool on) {
-    if (on != interactable_) UiSystem::markLayoutDirty(runtime());
+    if (on != interactable_) UiSystem::markLayoutDirty(runtime(), &sceneObject());
     interactable_ = on;
     if (!on) pressed_ = false;
 }
@@ -20,19 +20,19 @@ Graphic* Selectable::targetGraphic() const {
 }
 
 void Selectable::setTargetGraphic(Graphic* g) {
-    if (g != targetGraphic_.get()) UiSystem::markLayoutDirty(runtime());
+    if (g != targetGraphic_.get()) UiSystem::markLayoutDirty(runtime(), &sceneObject());
     targetGraphic_ = g;
 }
 
 void Selectable::onPointerDown(const PointerEvent&) {
     if (interactable_ && !pressed_) {
         pressed_ = true;
-        UiSystem::markLayoutDirty(runtime());
+        UiSystem::markLayoutDirty(runtime(), &sceneObject());
     }
 }
 
 void Selectable::onPointerUp(const PointerEvent&) {
-    if (pressed_) UiSystem::markLayoutDirty(runtime());
+    if (pressed_) UiSystem::markLayoutDirty(runtime(), &sceneObject());
     pressed_ = false;
 }
 
@@ -48,7 +48,7 @@ void Selectable::describe(Fields& f) {
         .field("pressedColor", pressedColor_)
         .field("disabledColor", disabledColor_);
     f.field("pressedScale", pressedScale_);
-    if (f.mode() == Fields::Mode::Read) UiSystem::markLayoutDirty(runtime());
+    if (f.mode() == Fields::Mode::Read) UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void Selectable::onCreate() {
@@ -57,7 +57,7 @@ void Selectable::onCreate() {
 }
 
 void Selectable::onEnable() {
-    UiSystem::markLayoutDirty(runtime());
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void Selectable::onDisable() {

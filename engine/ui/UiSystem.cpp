@@ -85,11 +85,26 @@ std::vector<Canvas*> UiSystem::canvases() const {
     return out;
 }
 
-void UiSystem::markLayoutDirty(const Runtime& runtime) {
-    if (auto* ui = runtime.findSystem<UiSystem>()) ui->markLayoutDirty();
+void UiSystem::markLayoutDirty(const SceneObject* changed) {
+    // Past a screenful of changes one walk of everything is cheaper than many small ones.
+    constexpr size_t kMostSubtrees = 64;
+    if (!changed || changed_.size() >= kMostSubtrees) {
+        layoutDirty_ = true;
+        changed_.clear();
+    } else if (!layoutDirty_ && (changed_.empty() || changed_.back().get() != changed)) {
+        changed_.emplace_back(const_cast<SceneObject*>(changed));
+    }
+}
+
+void UiSystem::markLayoutDirty(const Runtime& runtime, const SceneObject* changed) {
+    if (auto* ui = runtime.findSystem<UiSystem>()) ui->markLayoutDirty(changed);
 }
 
 bool UiSystem::layoutPending() const {
+    return !changed_.empty() || wholeLayoutPending();
+}
+
+bool UiSystem::wholeLayoutPending() const {
     if (layoutDirty_ || runtime_.structureChanges() != laidOutStructure_ ||
         Screen::width() != laidOutWidth_ || Screen::height() != laidOutHeight_)
         return true;
@@ -102,14 +117,58 @@ bool UiSystem::layoutPending() const {
 }
 
 void UiSystem::updateLayout() {
-    if (layoutPending()) {
+    if (wholeLayoutPending()) {
         forceLayout();
         return;
     }
-    // Nothing in the trees changed; a root canvas moved by its Transform still goes back over the screen.
+    // The screen is as before; a root canvas moved by its Transform still goes back over it.
     const std::vector<Ref<Canvas>> roots = canvases_;
     for (const auto& r : roots)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) c->applyPlacement();
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+            c->applyPlacementIfMoved();
+    if (!changed_.empty()) layoutChangedSubtrees();
+}
+
+namespace {
+bool hasEnabledGrid(const SceneObject& o) {
+    for (const GridLayout* g : o.getComponents<GridLayout>())
+        if (g->enabled()) return true;
+    return false;
+}
+}  // namespace
+
+// A change reaches only the changed element's subtree: children sit against its rect, nothing sits
+// against its siblings' or parent's, and only a grid places its cells again.
+void UiSystem::layoutChangedSubtrees() {
+    std::vector<Transform*> starts;
+    for (const auto& ref : changed_) {
+        SceneObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        Transform* t = &o->transform();
+        if (Transform* p = t->parent(); p && hasEnabledGrid(p->sceneObject())) t = p;
+        starts.push_back(t);
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        Transform* t = starts[i];
+        bool covered = false;
+        for (size_t j = 0; j < starts.size() && !covered; ++j)
+            covered = j < i ? t->isChildOf(starts[j]) : j > i && starts[j] != t && t->isChildOf(starts[j]);
+        if (covered) continue;
+        // Only trees under an enabled root canvas are laid out.
+        Canvas* root = nullptr;
+        for (Transform* a = t; a; a = a->parent())
+            if (auto* c = a->sceneObject().getComponent<Canvas>()) root = c;
+        if (!root || !root->isActiveAndEnabled()) continue;
+        if (&root->transform() == t) {
+            layoutSubtree(*t, nullptr);
+            continue;
+        }
+        const RectTransform* parent = t->parent()->sceneObject().getComponent<RectTransform>();
+        const Rect parentRect = parent ? parent->rect() : Rect{};
+        layoutSubtree(*t, &parentRect);
+    }
+    // What the walks set themselves (grid cells) is laid out already.
+    changed_.clear();
 }
 
 void UiSystem::forceLayout() {
@@ -121,6 +180,7 @@ void UiSystem::forceLayout() {
     // What the pass itself set (grid cells, canvas placement) is laid out already.
     std::erase_if(grids_, [](const Ref<GridLayout>& g) { return !g; });
     layoutDirty_ = false;
+    changed_.clear();
     laidOutStructure_ = runtime_.structureChanges();
     laidOutWidth_ = Screen::width();
     laidOutHeight_ = Screen::height();

@@ -3,10 +3,9 @@
 // would.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstring>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "UiTestKit.h"
@@ -107,6 +106,7 @@ struct Change {
 TEST(LayoutChange, EveryKindOfChangeMarksTheUiAndItsPassMatchesAWholeOne) {
     const Change cases[] = {
         {"rect position", [](Screenful& s) { s.group->setAnchoredPosition(vec2(30, 40)); }},
+        {"grid cell position", [](Screenful& s) { s.cells[0]->setAnchoredPosition(vec2(30, 40)); }},
         {"rect size", [](Screenful& s) { s.group->setSizeDelta(vec2(420, 90)); }},
         {"rect anchor min", [](Screenful& s) { s.panel->setAnchorMin(vec2(0.1f, 0)); }},
         {"rect anchor max", [](Screenful& s) { s.panel->setAnchorMax(vec2(1, 0.8f)); }},
@@ -171,7 +171,9 @@ TEST(LayoutChange, EveryKindOfChangeMarksTheUiAndItsPassMatchesAWholeOne) {
     }
 }
 
-TEST(LayoutChange, WritingTheValueAlreadyThereMarksNothing) {
+// Writes of the value already there, and moves a rect finishes by itself: no pass is due, and a whole
+// one would change nothing.
+TEST(LayoutChange, WritesThatLeaveNothingToLayOutMarkNothing) {
     const Change cases[] = {
         {"rect position", [](Screenful& s) { s.group->setAnchoredPosition(s.group->anchoredPosition()); }},
         {"rect size", [](Screenful& s) { s.group->setSizeDelta(s.group->sizeDelta()); }},
@@ -186,7 +188,7 @@ TEST(LayoutChange, WritingTheValueAlreadyThereMarksNothing) {
         {"grid", [](Screenful& s) { s.grid->setCellSize(s.grid->cellSize()); }},
         {"canvas", [](Screenful& s) { s.canvas->setMatchWidthOrHeight(s.canvas->matchWidthOrHeight()); }},
         {"button", [](Screenful& s) { s.button->setInteractable(true); }},
-        // Outside a grid a rect's own Transform is all a move changes; the rect takes it back itself.
+        // Outside a grid a rect's own Transform is all a move changes, and the rect places it at once.
         {"label moved by its Transform",
          [](Screenful& s) { s.label->transform().setLocalPosition(vec3(12, 34, 0)); }},
     };
@@ -194,6 +196,9 @@ TEST(LayoutChange, WritingTheValueAlreadyThereMarksNothing) {
         Screenful s;
         c.apply(s);
         EXPECT_FALSE(s.ui().layoutPending()) << c.what;
+        const Snapshot skipped = snapshot(s);
+        s.ui().forceLayout();
+        EXPECT_TRUE(snapshot(s) == skipped) << c.what;
     }
 }
 
@@ -214,4 +219,15 @@ TEST(LayoutChange, FramesWithNothingChangedKeepTheRectsOfAWholePass) {
     s.canvas->transform().setLocalPosition(vec3(0));
     s.host.runFrames(1);
     EXPECT_TRUE(snapshot(s) == before);
+}
+
+TEST(LayoutChange, AnElementsChangeIsLaidOutOnItsOwnAndTheCanvasesAsAWhole) {
+    Screenful s;
+    s.label->setText("Level 2");
+    s.group->setSizeDelta(vec2(420, 90));
+    s.cells[0]->setAnchoredPosition(vec2(30, 40));
+    EXPECT_TRUE(s.ui().layoutPending());
+    EXPECT_FALSE(s.ui().wholeLayoutPending());
+    s.canvas->setMatchWidthOrHeight(1);
+    EXPECT_TRUE(s.ui().wholeLayoutPending());
 }
