@@ -122,10 +122,10 @@ void UiSystem::updateLayout() {
         return;
     }
     // The screen is as before; a root canvas moved by its Transform still goes back over it.
-    const std::vector<Ref<Canvas>> roots = canvases_;
-    for (const auto& r : roots)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
-            c->applyPlacementIfMoved();
+    // The roots are those of the last whole pass: making, enabling or re-parenting a canvas lays out
+    // the whole UI again.
+    for (const auto& r : laidOutRoots_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) c->applyPlacementIfMoved();
     if (!changed_.empty()) layoutChangedSubtrees();
 }
 
@@ -174,9 +174,12 @@ void UiSystem::layoutChangedSubtrees() {
 void UiSystem::forceLayout() {
     // Root canvases lay out their own trees only, so they need no drawing order here.
     const std::vector<Ref<Canvas>> roots = canvases_;
+    laidOutRoots_.clear();
     for (const auto& r : roots)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) {
             layoutSubtree(c->transform(), nullptr);
+            laidOutRoots_.push_back(r);
+        }
     // What the pass itself set (grid cells, canvas placement) is laid out already.
     std::erase_if(grids_, [](const Ref<GridLayout>& g) { return !g; });
     layoutDirty_ = false;

@@ -101,6 +101,7 @@ private:
     // What the last whole pass saw; layoutPending() compares against it.
     bool layoutDirty_ = true;
     std::vector<Ref<SceneObject>> changed_;
+    std::vector<Ref<Canvas>> laidOutRoots_;
     unsigned long long laidOutStructure_ = 0;
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
     EventRouter router_;
