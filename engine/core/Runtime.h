@@ -88,7 +88,8 @@ public:
     /// 11. Late ticks (onLateUpdate); then systems' placeCameras (the camera brain places the main
     ///     camera from the live virtual camera).
     /// 12. Audio: systems' advanceAudio (a null sound device mixes the frame's real time).
-    /// 13. UI layout: systems' layoutUi (rects and grids as the frame's code left them).
+    /// 13. UI layout: systems' layoutUi (rects and grids as the frame's code left them; the UI's trees
+    ///     are walked only when something in them changed).
     /// 14. Render: systems' render. The UI submits its graphics; then the frame is worked out from
     ///     the scene as it stands now: 3D, then UI, then immediate-mode text. The null renderer
     ///     (headless) only plans it; the window renderer plans it the same way and draws it; the

@@ -12,21 +12,26 @@
 namespace engine::ui {
 
 void Canvas::setScaleMode(ScaleMode m) {
+    if (m != scaleMode_) UiSystem::markLayoutDirty(runtime());
     scaleMode_ = m;
     applyPlacement();
 }
 
 void Canvas::setReferenceResolution(vec2 r) {
+    if (r != referenceResolution_) UiSystem::markLayoutDirty(runtime());
     referenceResolution_ = r;
     applyPlacement();
 }
 
 void Canvas::setMatchWidthOrHeight(float m) {
-    match_ = std::clamp(m, 0.0f, 1.0f);
+    m = std::clamp(m, 0.0f, 1.0f);
+    if (m != match_) UiSystem::markLayoutDirty(runtime());
+    match_ = m;
     applyPlacement();
 }
 
 void Canvas::setScaleFactor(float f) {
+    if (f != constantScale_) UiSystem::markLayoutDirty(runtime());
     constantScale_ = f;
     applyPlacement();
 }
@@ -86,6 +91,13 @@ void Canvas::applyPlacement() {
     } else if (t.localPosition() != centre) {
         t.setLocalPosition(centre);
     }
+    placed_ = true;
+    placedVersion_ = t.version();
+}
+
+void Canvas::applyPlacementIfMoved() {
+    if (placed_ && transform().version() == placedVersion_) return;
+    applyPlacement();
 }
 
 void Canvas::forceUpdateCanvases() {
@@ -96,6 +108,7 @@ void Canvas::describe(Fields& f) {
     f.field("sortingOrder", sortingOrder_).field("overrideSorting", overrideSorting_);
     f.field("scaleMode", scaleMode_).field("referenceResolution", referenceResolution_);
     f.field("matchWidthOrHeight", match_).field("scaleFactor", constantScale_);
+    if (f.mode() == Fields::Mode::Read) UiSystem::markLayoutDirty(runtime());
 }
 
 void Canvas::onCreate() {

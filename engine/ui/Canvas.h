@@ -55,6 +55,9 @@ public:
 
     // Places a root canvas's object over the screen; the layout pass calls it.
     void applyPlacement();
+    // The same, unless the canvas's Transform has not moved since (screen and settings changes lay
+    // out the whole UI, which places every canvas).
+    void applyPlacementIfMoved();
 
     void describe(Fields& f) override;
     void onCreate() override;
@@ -71,6 +74,9 @@ private:
     };
 
     mutable ScaleMemo scaleMemo_;
+    // The Transform version the last placement left.
+    unsigned long long placedVersion_ = 0;
+    bool placed_ = false;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;

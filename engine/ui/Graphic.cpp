@@ -1,9 +1,11 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Shadow.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -86,6 +88,11 @@ void Graphic::submitMesh(const UiMesh& mesh, const std::shared_ptr<Texture>& tex
 
 void Graphic::describe(Fields& f) {
     f.field("color", color_).field("raycastTarget", raycastTarget_);
+    if (f.mode() == Fields::Mode::Read) markLayoutDirty();
+}
+
+void Graphic::markLayoutDirty() const {
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void Graphic::onCreate() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/render/ScreenDraw.h"
@@ -68,6 +69,15 @@ public:
     void onCreate() override;
 
 protected:
+    // Writes `value` into `field`; a different value marks the UI for layout.
+    template <class T, class U>
+    void assign(T& field, U&& value) {
+        if (field == value) return;
+        field = std::forward<U>(value);
+        markLayoutDirty();
+    }
+    void markLayoutDirty() const;
+
     // Places a mesh on the screen and submits it, tinted by `tint`, or in `replace` colour (its alpha
     // times each vertex's alpha when `keepVertexAlpha`), shifted by `localOffset` rect units.
     void submitMesh(const UiMesh& mesh, const std::shared_ptr<Texture>& texture, const DrawContext& context,

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -14,7 +16,11 @@ void Padding::describe(Fields& f) {
 }
 
 void GridLayout::setConstraintCount(int n) {
-    constraintCount_ = std::max(1, n);
+    assign(constraintCount_, std::max(1, n));
+}
+
+void GridLayout::markLayoutDirty() const {
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void GridLayout::layout() {
@@ -140,7 +146,10 @@ void GridLayout::describe(Fields& f) {
         .field("startAxis", startAxis_)
         .field("childAlignment", childAlignment_);
     f.field("constraint", constraint_).field("constraintCount", constraintCount_);
-    if (f.mode() == Fields::Mode::Read) constraintCount_ = std::max(1, constraintCount_);
+    if (f.mode() == Fields::Mode::Read) {
+        constraintCount_ = std::max(1, constraintCount_);
+        markLayoutDirty();
+    }
 }
 
 void GridLayout::onCreate() {
@@ -148,7 +157,12 @@ void GridLayout::onCreate() {
 }
 
 void GridLayout::onEnable() {
+    runtime().system<UiSystem>().registerGrid(*this);
     layout();
+}
+
+void GridLayout::onDisable() {
+    if (auto* ui = runtime().findSystem<UiSystem>()) ui->unregisterGrid(*this);
 }
 
 }  // namespace engine::ui

@@ -13,6 +13,7 @@ class RectTransform;
 struct Padding {
     int left = 0, right = 0, top = 0, bottom = 0;
     int horizontal() const { return left + right; }
+    bool operator==(const Padding&) const = default;
     int vertical() const { return top + bottom; }
     void describe(Fields& f);
 };
@@ -39,19 +40,19 @@ public:
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
 
     const Padding& padding() const { return padding_; }
-    void setPadding(const Padding& p) { padding_ = p; }
+    void setPadding(const Padding& p) { assign(padding_, p); }
     vec2 cellSize() const { return cellSize_; }
-    void setCellSize(vec2 s) { cellSize_ = s; }
+    void setCellSize(vec2 s) { assign(cellSize_, s); }
     vec2 spacing() const { return spacing_; }
-    void setSpacing(vec2 s) { spacing_ = s; }
+    void setSpacing(vec2 s) { assign(spacing_, s); }
     Corner startCorner() const { return startCorner_; }
-    void setStartCorner(Corner c) { startCorner_ = c; }
+    void setStartCorner(Corner c) { assign(startCorner_, c); }
     Axis startAxis() const { return startAxis_; }
-    void setStartAxis(Axis a) { startAxis_ = a; }
+    void setStartAxis(Axis a) { assign(startAxis_, a); }
     TextAnchor childAlignment() const { return childAlignment_; }
-    void setChildAlignment(TextAnchor a) { childAlignment_ = a; }
+    void setChildAlignment(TextAnchor a) { assign(childAlignment_, a); }
     Constraint constraint() const { return constraint_; }
-    void setConstraint(Constraint c) { constraint_ = c; }
+    void setConstraint(Constraint c) { assign(constraint_, c); }
     int constraintCount() const { return constraintCount_; }
     // At least 1.
     void setConstraintCount(int n);
@@ -74,6 +75,7 @@ public:
     void describe(Fields& f) override;
     void onCreate() override;
     void onEnable() override;
+    void onDisable() override;
 
 protected:
     void setCellsAlongAxis(int axis);
@@ -81,6 +83,15 @@ protected:
     void setChildAlongAxis(RectTransform& child, int axis, float pos, float size);
 
 private:
+    // A different value marks the UI for layout.
+    template <class T>
+    void assign(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        markLayoutDirty();
+    }
+    void markLayoutDirty() const;
+
     struct Cells {
         int perMainAxis = 1, columns = 1, rows = 1;
     };

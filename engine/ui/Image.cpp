@@ -9,7 +9,7 @@
 namespace engine::ui {
 
 void Image::setFillAmount(float amount) {
-    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+    assign(fillAmount_, std::clamp(amount, 0.0f, 1.0f));
 }
 
 void Image::setNativeSize() {

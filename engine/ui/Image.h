@@ -25,22 +25,22 @@ public:
     enum class FillMethod { Horizontal = 0, Vertical = 1 };
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void setSprite(std::shared_ptr<Sprite> sprite) { assign(sprite_, std::move(sprite)); }
     Type type() const { return type_; }
-    void setType(Type t) { type_ = t; }
+    void setType(Type t) { assign(type_, t); }
     FillMethod fillMethod() const { return fillMethod_; }
-    void setFillMethod(FillMethod m) { fillMethod_ = m; }
+    void setFillMethod(FillMethod m) { assign(fillMethod_, m); }
     int fillOrigin() const { return fillOrigin_; }
-    void setFillOrigin(int origin) { fillOrigin_ = origin; }
+    void setFillOrigin(int origin) { assign(fillOrigin_, origin); }
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1.
     void setFillAmount(float amount);
     bool preserveAspect() const { return preserveAspect_; }
-    void setPreserveAspect(bool on) { preserveAspect_ = on; }
+    void setPreserveAspect(bool on) { assign(preserveAspect_, on); }
     bool fillCenter() const { return fillCenter_; }
-    void setFillCenter(bool on) { fillCenter_ = on; }
+    void setFillCenter(bool on) { assign(fillCenter_, on); }
     float pixelsPerUnitMultiplier() const { return pixelsPerUnitMultiplier_; }
-    void setPixelsPerUnitMultiplier(float m) { pixelsPerUnitMultiplier_ = m; }
+    void setPixelsPerUnitMultiplier(float m) { assign(pixelsPerUnitMultiplier_, m); }
 
     // Sizes the rect to the sprite's pixel size.
     void setNativeSize();

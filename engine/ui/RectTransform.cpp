@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -71,6 +73,16 @@ void RectTransform::absorbTransform() const {
     }
 }
 
+bool RectTransform::movedSinceSync() const {
+    if (!synced_) return false;
+    const vec3 local = transform().localPosition();
+    return local.x != syncedLocal_.x || local.y != syncedLocal_.y;
+}
+
+void RectTransform::markLayoutDirty() const {
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
+}
+
 void RectTransform::syncTransform() {
     if (drivenByCanvas()) return;
     syncTransform(parentRectOrEmpty());
@@ -102,8 +114,10 @@ vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::setAnchoredPosition(vec2 v) {
     absorbTransform();
+    const bool changed = anchored_ != v;
     anchored_ = v;
     syncTransform();
+    if (changed) markLayoutDirty();
 }
 
 vec3 RectTransform::anchoredPosition3D() const {
@@ -118,26 +132,34 @@ void RectTransform::setAnchoredPosition3D(const vec3& v) {
 
 void RectTransform::setAnchorMin(vec2 v) {
     absorbTransform();
+    const bool changed = anchorMin_ != v;
     anchorMin_ = v;
     syncTransform();
+    if (changed) markLayoutDirty();
 }
 
 void RectTransform::setAnchorMax(vec2 v) {
     absorbTransform();
+    const bool changed = anchorMax_ != v;
     anchorMax_ = v;
     syncTransform();
+    if (changed) markLayoutDirty();
 }
 
 void RectTransform::setPivot(vec2 v) {
     absorbTransform();
+    const bool changed = pivot_ != v;
     pivot_ = v;
     syncTransform();
+    if (changed) markLayoutDirty();
 }
 
 void RectTransform::setSizeDelta(vec2 v) {
     absorbTransform();
+    const bool changed = sizeDelta_ != v;
     sizeDelta_ = v;
     syncTransform();
+    if (changed) markLayoutDirty();
 }
 
 vec2 RectTransform::offsetMin() const {
@@ -152,12 +174,14 @@ void RectTransform::setOffsetMin(vec2 v) {
     vec2 offset = v - offsetMin();
     sizeDelta_ -= offset;
     setAnchoredPosition(anchoredPosition() + offset * (vec2(1) - pivot_));
+    if (offset != vec2(0)) markLayoutDirty();
 }
 
 void RectTransform::setOffsetMax(vec2 v) {
     vec2 offset = v - offsetMax();
     sizeDelta_ += offset;
     setAnchoredPosition(anchoredPosition() + offset * pivot_);
+    if (offset != vec2(0)) markLayoutDirty();
 }
 
 void RectTransform::setSizeWithCurrentAnchors(Axis axis, float size) {
@@ -172,12 +196,16 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool fromEnd = edge == Edge::Top || edge == Edge::Right;
     absorbTransform();
+    const vec2 before[] = {anchorMin_, anchorMax_, sizeDelta_, anchored_};
     float anchor = fromEnd ? 1.0f : 0.0f;
     anchorMin_[axis] = anchor;
     anchorMax_[axis] = anchor;
     sizeDelta_[axis] = size;
     anchored_[axis] = fromEnd ? -inset - size * (1 - pivot_[axis]) : inset + size * pivot_[axis];
     syncTransform();
+    if (before[0] != anchorMin_ || before[1] != anchorMax_ || before[2] != sizeDelta_ ||
+        before[3] != anchored_)
+        markLayoutDirty();
 }
 
 std::array<vec3, 4> RectTransform::localCorners() const {
@@ -221,14 +249,25 @@ void RectTransform::describe(Fields& f) {
     f.field("anchoredPosition", anchored_).field("sizeDelta", sizeDelta_);
     // A scripted set on a live rect moves the Transform at once, as a setter would.
     if (f.mode() == Fields::Mode::Read && synced_) syncTransform();
+    if (f.mode() == Fields::Mode::Read) markLayoutDirty();
 }
 
 void RectTransform::onCreate() {
     syncTransform();
+    UiSystem::markLayoutDirty(runtime());
 }
 
 void RectTransform::onEnable() {
     syncTransform();
+    UiSystem::markLayoutDirty(runtime());
+}
+
+void RectTransform::onDisable() {
+    UiSystem::markLayoutDirty(runtime());
+}
+
+void RectTransform::onDestroy() {
+    UiSystem::markLayoutDirty(runtime());
 }
 
 }  // namespace engine::ui

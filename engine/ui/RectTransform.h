@@ -75,6 +75,8 @@ public:
     void describe(Fields& f) override;
     void onCreate() override;
     void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
 
     // The layout pass: writes the Transform's local x, y from the rect and the parent's current rect.
     void syncTransform();
@@ -82,6 +84,8 @@ public:
     void syncTransform(const Rect& parentRect);
     // The rect inside a parent of this rect (not for a root canvas, whose rect is the screen's).
     Rect rectIn(const Rect& parentRect) const;
+    // Whether the Transform moved since the last sync wrote it (a move not yet taken back).
+    bool movedSinceSync() const;
 
 private:
     friend class Canvas;
@@ -90,6 +94,7 @@ private:
     Rect parentRectOrEmpty() const;
     // Takes a direct Transform move since the last sync back into anchored_.
     void absorbTransform() const;
+    void markLayoutDirty() const;
 
     vec2 anchorMin_{0.5f};
     vec2 anchorMax_{0.5f};

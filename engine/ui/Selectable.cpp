@@ -1,12 +1,15 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
 void Selectable::setInteractable(bool on) {
+    if (on != interactable_) UiSystem::markLayoutDirty(runtime(), &sceneObject());
     interactable_ = on;
     if (!on) pressed_ = false;
 }
@@ -17,14 +20,19 @@ Graphic* Selectable::targetGraphic() const {
 }
 
 void Selectable::setTargetGraphic(Graphic* g) {
+    if (g != targetGraphic_.get()) UiSystem::markLayoutDirty(runtime(), &sceneObject());
     targetGraphic_ = g;
 }
 
 void Selectable::onPointerDown(const PointerEvent&) {
-    if (interactable_) pressed_ = true;
+    if (interactable_ && !pressed_) {
+        pressed_ = true;
+        UiSystem::markLayoutDirty(runtime(), &sceneObject());
+    }
 }
 
 void Selectable::onPointerUp(const PointerEvent&) {
+    if (pressed_) UiSystem::markLayoutDirty(runtime(), &sceneObject());
     pressed_ = false;
 }
 
@@ -40,11 +48,16 @@ void Selectable::describe(Fields& f) {
         .field("pressedColor", pressedColor_)
         .field("disabledColor", disabledColor_);
     f.field("pressedScale", pressedScale_);
+    if (f.mode() == Fields::Mode::Read) UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void Selectable::onCreate() {
     RectTransform::of(sceneObject());
     updateVisualState();
+}
+
+void Selectable::onEnable() {
+    UiSystem::markLayoutDirty(runtime(), &sceneObject());
 }
 
 void Selectable::onDisable() {

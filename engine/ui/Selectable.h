@@ -36,6 +36,7 @@ public:
 
     void describe(Fields& f) override;
     void onCreate() override;
+    void onEnable() override;
     void onDisable() override;
 
 protected:

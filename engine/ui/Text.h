@@ -34,21 +34,21 @@ public:
     Text() { color_ = Color(0.196f, 0.196f, 0.196f, 1); }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) { assign(text_, std::move(text)); }
     int fontSize() const { return fontSize_; }
-    void setFontSize(int size) { fontSize_ = size; }
+    void setFontSize(int size) { assign(fontSize_, size); }
     FontStyle fontStyle() const { return fontStyle_; }
-    void setFontStyle(FontStyle s) { fontStyle_ = s; }
+    void setFontStyle(FontStyle s) { assign(fontStyle_, s); }
     const std::string& font() const { return font_; }
-    void setFont(std::string contentPath) { font_ = std::move(contentPath); }
+    void setFont(std::string contentPath) { assign(font_, std::move(contentPath)); }
     TextAnchor alignment() const { return alignment_; }
-    void setAlignment(TextAnchor a) { alignment_ = a; }
+    void setAlignment(TextAnchor a) { assign(alignment_, a); }
     HorizontalOverflow horizontalOverflow() const { return horizontalOverflow_; }
-    void setHorizontalOverflow(HorizontalOverflow o) { horizontalOverflow_ = o; }
+    void setHorizontalOverflow(HorizontalOverflow o) { assign(horizontalOverflow_, o); }
     VerticalOverflow verticalOverflow() const { return verticalOverflow_; }
-    void setVerticalOverflow(VerticalOverflow o) { verticalOverflow_ = o; }
+    void setVerticalOverflow(VerticalOverflow o) { assign(verticalOverflow_, o); }
     bool bestFit() const { return bestFit_; }
-    void setBestFit(bool on) { bestFit_ = on; }
+    void setBestFit(bool on) { assign(bestFit_, on); }
 
     // The font drawn with; null when no font file can be read (nothing is drawn then).
     std::shared_ptr<Font> resolvedFont() const;

@@ -70,6 +70,7 @@ void Toggle::onCreate() {
 }
 
 void Toggle::onEnable() {
+    Selectable::onEnable();
     if (ToggleGroup* g = group_.get()) {
         g->registerToggle(*this);
         if (isOn_) g->notifyToggleOn(*this);

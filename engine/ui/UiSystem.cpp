@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderWorld.h"
@@ -55,10 +56,12 @@ void UiSystem::registerCanvas(Canvas& canvas) {
     for (const auto& r : canvases_)
         if (r.get() == &canvas) return;
     canvases_.emplace_back(&canvas);
+    layoutDirty_ = true;
 }
 
 void UiSystem::unregisterCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&canvas](const Ref<Canvas>& r) { return !r || r.get() == &canvas; });
+    layoutDirty_ = true;
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {
@@ -82,12 +85,120 @@ std::vector<Canvas*> UiSystem::canvases() const {
     return out;
 }
 
+void UiSystem::markLayoutDirty(const SceneObject* changed) {
+    // Past a screenful of changes one walk of everything is cheaper than many small ones.
+    constexpr size_t kMostSubtrees = 64;
+    if (!changed || changed_.size() >= kMostSubtrees) {
+        layoutDirty_ = true;
+        changed_.clear();
+    } else if (!layoutDirty_ && (changed_.empty() || changed_.back().get() != changed)) {
+        changed_.emplace_back(const_cast<SceneObject*>(changed));
+    }
+}
+
+void UiSystem::markLayoutDirty(const Runtime& runtime, const SceneObject* changed) {
+    if (auto* ui = runtime.findSystem<UiSystem>()) ui->markLayoutDirty(changed);
+}
+
+bool UiSystem::layoutPending() const {
+    return !changed_.empty() || wholeLayoutPending();
+}
+
+bool UiSystem::wholeLayoutPending() const {
+    if (layoutDirty_ || runtime_.structureChanges() != laidOutStructure_ ||
+        Screen::width() != laidOutWidth_ || Screen::height() != laidOutHeight_)
+        return true;
+    // A grid puts back a child its Transform moved; nothing else in a pass undoes a direct move.
+    for (const auto& r : grids_)
+        if (GridLayout* g = r.get(); g && g->isActiveAndEnabled())
+            for (const RectTransform* child : g->rectChildren())
+                if (child->movedSinceSync()) return true;
+    return false;
+}
+
 void UiSystem::updateLayout() {
+    if (wholeLayoutPending()) {
+        forceLayout();
+        return;
+    }
+    // The screen is as before; a root canvas moved by its Transform still goes back over it.
+    // The roots are those of the last whole pass: making, enabling or re-parenting a canvas lays out
+    // the whole UI again.
+    for (const auto& r : laidOutRoots_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) c->applyPlacementIfMoved();
+    if (!changed_.empty()) layoutChangedSubtrees();
+}
+
+namespace {
+bool hasEnabledGrid(const SceneObject& o) {
+    for (const GridLayout* g : o.getComponents<GridLayout>())
+        if (g->enabled()) return true;
+    return false;
+}
+}  // namespace
+
+// A change reaches only the changed element's subtree: children sit against its rect, nothing sits
+// against its siblings' or parent's, and only a grid places its cells again.
+void UiSystem::layoutChangedSubtrees() {
+    std::vector<Transform*> starts;
+    for (const auto& ref : changed_) {
+        SceneObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        Transform* t = &o->transform();
+        if (Transform* p = t->parent(); p && hasEnabledGrid(p->sceneObject())) t = p;
+        starts.push_back(t);
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        Transform* t = starts[i];
+        bool covered = false;
+        for (size_t j = 0; j < starts.size() && !covered; ++j)
+            covered = j < i ? t->isChildOf(starts[j]) : j > i && starts[j] != t && t->isChildOf(starts[j]);
+        if (covered) continue;
+        // Only trees under an enabled root canvas are laid out.
+        Canvas* root = nullptr;
+        for (Transform* a = t; a; a = a->parent())
+            if (auto* c = a->sceneObject().getComponent<Canvas>()) root = c;
+        if (!root || !root->isActiveAndEnabled()) continue;
+        if (&root->transform() == t) {
+            layoutSubtree(*t, nullptr);
+            continue;
+        }
+        const RectTransform* parent = t->parent()->sceneObject().getComponent<RectTransform>();
+        const Rect parentRect = parent ? parent->rect() : Rect{};
+        layoutSubtree(*t, &parentRect);
+    }
+    // What the walks set themselves (grid cells) is laid out already.
+    changed_.clear();
+}
+
+void UiSystem::forceLayout() {
     // Root canvases lay out their own trees only, so they need no drawing order here.
     const std::vector<Ref<Canvas>> roots = canvases_;
+    laidOutRoots_.clear();
     for (const auto& r : roots)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) {
             layoutSubtree(c->transform(), nullptr);
+            laidOutRoots_.push_back(r);
+        }
+    // What the pass itself set (grid cells, canvas placement) is laid out already.
+    std::erase_if(grids_, [](const Ref<GridLayout>& g) { return !g; });
+    layoutDirty_ = false;
+    changed_.clear();
+    laidOutStructure_ = runtime_.structureChanges();
+    laidOutWidth_ = Screen::width();
+    laidOutHeight_ = Screen::height();
+}
+
+void UiSystem::registerGrid(GridLayout& grid) {
+    for (const auto& r : grids_)
+        if (r.get() == &grid) return;
+    grids_.emplace_back(&grid);
+    layoutDirty_ = true;
+}
+
+void UiSystem::unregisterGrid(GridLayout& grid) {
+    std::erase_if(grids_, [&grid](const Ref<GridLayout>& r) { return !r || r.get() == &grid; });
+    layoutDirty_ = true;
 }
 
 // Parents are placed before their children, so each child is placed against the rect its parent

@@ -67,11 +67,14 @@ void OverheadLabelLayout::refresh() {
 }
 
 void OverheadLabelLayout::place(Label& label, const engine::vec2& offset, float scale, bool highlighted) {
-    // The element's own scale is left to its hit and plus punches.
+    // The element's own scale is left to its hit and plus punches. Most labels hold still from frame
+    // to frame (hidden, or at the same depth): writing the same place again would only cost.
     for (Base& b : label.children)
         if (b.child) {
-            b.child->setAnchoredPosition(b.position * scale + offset);
-            b.child->transform().setLocalScale(engine::vec3(scale, scale, 1));
+            const engine::vec2 at = b.position * scale + offset;
+            if (b.child->anchoredPosition() != at) b.child->setAnchoredPosition(at);
+            const engine::vec3 size(scale, scale, 1);
+            if (b.child->transform().localScale() != size) b.child->transform().setLocalScale(size);
         }
     for (auto& [text, colour] : label.texts)
         if (text) text->setColor(highlighted ? targetColor : colour);

@@ -86,6 +86,8 @@ public:
 class Ticker : public Component {
 public:
     Ref<SceneObject> victim;
+    // Changed by the recorded frame's tick, so the UI has something to lay out again in step 13.
+    Ref<ui::RectTransform> widget;
     void onStart() override {
         startRoutine(physicsLoop());
         startRoutine(frameLoop());
@@ -95,6 +97,7 @@ public:
     void onUpdate() override {
         note("ticks: tick");
         if (g_journal.recording && victim) runtime().destroy(victim.get());
+        if (g_journal.recording && widget) widget->setSizeDelta(widget->sizeDelta() + vec2(1, 0));
     }
     void onLateUpdate() override { note("late: late tick"); }
     Routine physicsLoop() {
@@ -165,7 +168,9 @@ VAULTRUN_COMPONENT(Drawn);
 
 class StateRecorder : public StateBehaviour {
 public:
-    void onStateUpdate(Animator&, const AnimatorStateInfo&, int) override { note("animators: state behaviour"); }
+    void onStateUpdate(Animator&, const AnimatorStateInfo&, int) override {
+        note("animators: state behaviour");
+    }
 };
 VAULTRUN_STATE_BEHAVIOUR_NAMED(StateRecorder, "FrameOrderStateRecorder");
 
@@ -256,6 +261,7 @@ public:
         ui::RectTransform::of(*button).setSizeDelta(vec2(100, 60));
         button->addComponent<Drawn>();
         button->addComponent<LaidOut>();
+        ticker->widget = Ref<ui::RectTransform>(&ui::RectTransform::of(*button));
 
         std::string error;
         auto graph = AnimatorGraph::fromJson(
