@@ -117,7 +117,8 @@ TEST(LayoutChange, EveryKindOfChangeMarksTheUiAndItsPassMatchesAWholeOne) {
          [](Screenful& s) { s.group->setInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 10, 300); }},
         {"rect fields set by a script",
          [](Screenful& s) {
-             Fields f = Fields::reader(nlohmann::json{{"sizeDelta", {320, 70}}}, s.group, nullptr);
+             const nlohmann::json data{{"sizeDelta", {320, 70}}};  // the reader keeps a reference to it
+             Fields f = Fields::reader(data, s.group, nullptr);
              s.group->describe(f);
          }},
         {"text", [](Screenful& s) { s.label->setText("Level 2"); }},
