@@ -1,5 +1,6 @@
 #include "engine/physics/detail/RayQueries.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ bool inMask(uint32_t mask, const ColliderEntry& e) {
 // Bullet's default ray test now and then reports a ray grazing the edge of a thin box on a turning
 // body as a hit far past the box. A hit on a kinematic body (a moving piece) stands only if the exact
 // (GJK) test of the same shape finds it there too; other bodies keep the default test's answers.
-bool confirmed(const btCollisionWorld::LocalRayResult& r, int child, const btVector3& from, const btVector3& to) {
+bool confirmed(const btCollisionWorld::LocalRayResult& r, int child, const btVector3& from,
+               const btVector3& to) {
     const btCollisionObject* object = r.m_collisionObject;
     if (!object->isKinematicObject()) return true;
     const btCollisionShape* shape = object->getCollisionShape();
@@ -49,24 +51,81 @@ bool confirmed(const btCollisionWorld::LocalRayResult& r, int child, const btVec
     b.setOrigin(to);
     btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(object), shape, place, exact);
     constexpr btScalar kAgree = 0.05f;  // units along the ray
-    return exact.hasHit() && btFabs(exact.m_closestHitFraction - r.m_hitFraction) * (to - from).length() <= kAgree;
+    return exact.hasHit() &&
+           btFabs(exact.m_closestHitFraction - r.m_hitFraction) * (to - from).length() <= kAgree;
+}
+
+// Bullet's convex ray tests lose precision with a box's size: down onto a floor box 850 long, a short
+// ray came back millimetres off or found nothing, and a racer's ground sensor missed the track under
+// it. A lone box is a slab test in its own frame; a ray that starts inside finds nothing, as in Bullet.
+bool exactBoxHit(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                 btScalar& fraction, btVector3& normal) {
+    const auto* box = static_cast<const btBoxShape*>(object.getCollisionShape());
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btTransform& place = object.getWorldTransform();
+    const btTransform toLocal = place.inverse();
+    const btVector3 a = toLocal * from;
+    const btVector3 d = toLocal * to - a;
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - a[i]) / d[i], t2 = (half[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < 0 || enter > 1) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    fraction = enter;
+    normal = place.getBasis() * local;
+    return true;
 }
 
 class EngineRayCallback : public btCollisionWorld::RayResultCallback {
 public:
     EngineRayCallback(WorldImpl& world, const RayQuery& query, std::vector<Found>* all, const btVector3& from,
                       const btVector3& to)
-        : world_(world), mask_(query.layerMask), hitTriggers_(query.hitTriggers), all_(all), from_(from), to_(to) {
+        : world_(world),
+          mask_(query.layerMask),
+          hitTriggers_(query.hitTriggers),
+          all_(all),
+          from_(from),
+          to_(to) {
         m_collisionFilterMask = static_cast<int>(query.layerMask);
     }
 
     // Per broadphase candidate: the layer mask as Bullet's group test (a body's group is the union of
     // its shapes' layers) and triggers by their no-contact-response flag; addSingleResult makes the
     // final call per collider.
+    // A lone box is tested here, exactly, and kept from Bullet's own test (see exactBoxHit).
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0 &&
-               (hitTriggers_ ||
-                static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse());
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0) return false;
+        if (!hitTriggers_ && !object->hasContactResponse()) return false;
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (exactBoxHit(*object, from_, to_, fraction, normal) && fraction < m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(object, nullptr, normal, fraction);
+            // Bullet asks before it tests; the answer is recorded as its own test would have.
+            const_cast<EngineRayCallback*>(this)->take(r, true, -1, -1, true);
+        }
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -78,9 +137,17 @@ public:
             else
                 triangle = r.m_localShapeInfo->m_triangleIndex;
         }
+        return take(r, normalInWorldSpace, child, triangle, false);
+    }
+
+    Found best;
+
+private:
+    btScalar take(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, int child, int triangle,
+                  bool exact) {
         ColliderEntry* e = colliderOf(r.m_collisionObject, child);
         if (!e || e->dead || (e->trigger && !hitTriggers_) || !inMask(mask_, *e)) return m_closestHitFraction;
-        if (!confirmed(r, child, from_, to_)) return m_closestHitFraction;
+        if (!exact && !confirmed(r, child, from_, to_)) return m_closestHitFraction;
         Found f{e, r.m_hitFraction,
                 normalInWorldSpace ? r.m_hitNormalLocal
                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal,
@@ -95,9 +162,6 @@ public:
         return r.m_hitFraction;
     }
 
-    Found best;
-
-private:
     WorldImpl& world_;
     uint32_t mask_;
     bool hitTriggers_;

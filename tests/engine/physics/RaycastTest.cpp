@@ -1,6 +1,9 @@
 // Ray queries: nearest hit, layer masks, triggers, the hit record, every-hit queries and lazy pushes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 
@@ -117,6 +120,35 @@ TEST_F(PhysicsTest, RayStartingInsideAConvexColliderDoesNotReportIt) {
     EXPECT_EQ(hit.collider->sceneObject().name(), "Floor");
     EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
     (void)racer;
+}
+
+TEST_F(PhysicsTest, ShortRaysOntoALongBoxHitItWhereItIs) {
+    // A floor box under a whole course, 850 long, and a racer's ground sensor: 2.45 down from 2.15 up.
+    box("Floor", {0, -0.5f, 767}, {7.4f, 1, 850});
+    // And a long wall turned a little, met from the side.
+    SceneObject* wall = box("Wall", {20, 2, 767}, {1, 4, 850});
+    wall->transform().setRotation(glm::angleAxis(glm::radians(10.0f), vec3(0, 0, 1)));
+    int misses = 0;
+    std::string first;
+    auto expect = [&](vec3 from, vec3 dir, float length, const char* name, float distance) {
+        RaycastHit hit;
+        const bool found = Physics::raycast(from, dir, hit, length);
+        if (found && hit.collider->sceneObject().name() == name && std::abs(hit.distance - distance) < 1e-3f)
+            return;
+        if (misses++ == 0)
+            first = std::string(name) + " from z " + std::to_string(from.z) +
+                    (found ? ": at " + std::to_string(hit.distance) : ": nothing");
+    };
+    for (float z = 342.5f; z < 1191.5f; z += 0.37f) {
+        for (float x : {-3.5f, -0.35f, 0.0f, 2.5f}) expect({x, 2.15f, z}, {0, -1, 0}, 2.45f, "Floor", 2.15f);
+        // The wall's near face leans: at height 2 it stands 0.5 / cos 10 from the wall's centre line.
+        expect({17, 2, z}, {1, 0, 0}, 5, "Wall", 3 - 0.5f / std::cos(glm::radians(10.0f)));
+    }
+    EXPECT_EQ(misses, 0) << "first: " << first;
+    // From inside a box nothing of it is reported, and a ray that stops short finds nothing.
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, -0.5f, 500}, {0, -1, 0}, hit, 0.4f));
+    EXPECT_FALSE(Physics::raycast({0, 2.15f, 500}, {0, -1, 0}, hit, 2.1f));
 }
 
 TEST_F(PhysicsTest, MovedStaticColliderIsPushedBeforeTheNextQuery) {
