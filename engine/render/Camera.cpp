@@ -74,15 +74,11 @@ inline vec3 eyeToViewport(const mat4& projection, const vec4& eye) {
     vec3 ndc = vec3(clip) / clip.w;
     return vec3(ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, depth);
 }
-
-inline vec3 toViewport(const mat4& view, const mat4& projection, const vec3& world) {
-    return eyeToViewport(projection, view * vec4(world, 1));
-}
 }  // namespace
 
 vec3 Camera::worldToViewportPoint(const vec3& world) const {
     const ViewCache& c = viewCache();
-    return toViewport(c.view, c.projection, world);
+    return eyeToViewport(c.projection, c.view * vec4(world, 1));
 }
 
 // A matrix times (x, y, z, 1) is summed as (m0 x + m1 y) + (m2 z + m3) (glm's order, m3 times 1

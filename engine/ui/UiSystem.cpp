@@ -44,6 +44,18 @@ bool passesFilters(const Graphic& g, vec2 p) {
     return true;
 }
 
+template <class T>
+void addOnce(std::vector<Ref<T>>& list, T& item) {
+    for (const auto& r : list)
+        if (r.get() == &item) return;
+    list.emplace_back(&item);
+}
+
+template <class T>
+void removeWithDead(std::vector<Ref<T>>& list, T& item) {
+    std::erase_if(list, [&item](const Ref<T>& r) { return !r || r.get() == &item; });
+}
+
 }  // namespace
 
 UiSystem* UiSystem::current() {
@@ -53,14 +65,12 @@ UiSystem* UiSystem::current() {
 
 void UiSystem::registerCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-    for (const auto& r : canvases_)
-        if (r.get() == &canvas) return;
-    canvases_.emplace_back(&canvas);
+    addOnce(canvases_, canvas);
     layoutDirty_ = true;
 }
 
 void UiSystem::unregisterCanvas(Canvas& canvas) {
-    std::erase_if(canvases_, [&canvas](const Ref<Canvas>& r) { return !r || r.get() == &canvas; });
+    removeWithDead(canvases_, canvas);
     layoutDirty_ = true;
 }
 
@@ -190,14 +200,12 @@ void UiSystem::forceLayout() {
 }
 
 void UiSystem::registerGrid(GridLayout& grid) {
-    for (const auto& r : grids_)
-        if (r.get() == &grid) return;
-    grids_.emplace_back(&grid);
+    addOnce(grids_, grid);
     layoutDirty_ = true;
 }
 
 void UiSystem::unregisterGrid(GridLayout& grid) {
-    std::erase_if(grids_, [&grid](const Ref<GridLayout>& r) { return !r || r.get() == &grid; });
+    removeWithDead(grids_, grid);
     layoutDirty_ = true;
 }
 
